@@ -1,0 +1,250 @@
+#include "engine/InputFile.h"
+
+#include "engine/AdapterRegistry.h"
+#include "engine/TMemoryAccessAdapter.h"
+#include "engine/WaveInput.h"
+
+#include <map>
+
+namespace quavix::engine {
+
+namespace {
+
+// Raw PCM demuxer per sample format of the wave input.
+const std::map<std::string, std::string>& PcmDemuxers() {
+    static const std::map<std::string, std::string> table = {
+        {"u8", "u8"}, {"s16", "s16le"}, {"s32", "s32le"}, {"flt", "f32le"}, {"dbl", "f64le"}};
+    return table;
+}
+
+// Command-line names of input options turned into the names the demuxers use.
+std::string DemuxerOptionName(const std::string& name) {
+    static const std::map<std::string, std::string> table = {{"ar", "sample_rate"},
+                                                             {"r", "framerate"},
+                                                             {"s", "video_size"},
+                                                             {"pix_fmt", "pixel_format"}};
+    auto it = table.find(name);
+    return it == table.end() ? name : it->second;
+}
+
+// "-ac 2" becomes the default layout of two channels, the form the 5.x demuxers take.
+bool ChannelLayoutText(const std::string& count, std::string& text) {
+    int channels = 0;
+    try {
+        channels = std::stoi(count);
+    } catch (...) {
+        return false;
+    }
+    if (channels < 1 || channels > 64)
+        return false;
+    AVChannelLayout layout{};
+    av_channel_layout_default(&layout, channels);
+    char buf[128];
+    bool ok = av_channel_layout_describe(&layout, buf, sizeof buf) > 0;
+    av_channel_layout_uninit(&layout);
+    text = buf;
+    return ok;
+}
+
+bool AddOption(AVDictionary** dict, const std::string& name, const std::string& value,
+               std::string& error) {
+    std::string key = DemuxerOptionName(name);
+    std::string text = value;
+    if (name == "ac" && !ChannelLayoutText(value, text)) {
+        error = "invalid value for input option -ac: " + value;
+        return false;
+    }
+    if (name == "ac")
+        key = "ch_layout";
+    av_dict_set(dict, key.c_str(), text.c_str(), 0);
+    return true;
+}
+
+} // namespace
+
+InputFile::~InputFile() {
+    Close();
+}
+
+void InputFile::Close() {
+    m_ctx.reset();
+    m_stream.reset();
+    m_url.clear();
+}
+
+bool InputFile::OpenWave(const InputSpec& spec, const AdapterRegistry* registry,
+                         AVDictionary** options, const AVInputFormat** format, std::string& error) {
+    int number = 0;
+    WaveInput* wave = nullptr;
+    if (registry && WaveInput::ParseUrl(spec.url, number))
+        wave = registry->Wave(number);
+    if (!wave) {
+        error = "no wave input registered as " + spec.url;
+        return false;
+    }
+    std::string sampleFormat = "s16";
+    std::string rate = "44100";
+    std::string channels = "2";
+    for (const auto& [name, value] : spec.options) {
+        if (name == "sample_fmt")
+            sampleFormat = value;
+        else if (name == "ar")
+            rate = value;
+        else if (name == "ac")
+            channels = value;
+        else {
+            error = "the wave input does not take the option -" + name;
+            return false;
+        }
+    }
+    auto demuxer = PcmDemuxers().find(sampleFormat);
+    if (demuxer == PcmDemuxers().end()) {
+        error = "the wave input does not take the sample format " + sampleFormat;
+        return false;
+    }
+    *format = av_find_input_format(demuxer->second.c_str());
+    if (!AddOption(options, "ar", rate, error) || !AddOption(options, "ac", channels, error))
+        return false;
+    m_stream = wave->OpenStream(error);
+    return m_stream != nullptr;
+}
+
+bool InputFile::Open(const InputSpec& spec, const AdapterRegistry* registry, std::string& error) {
+    Close();
+    AVDictionary* rawOptions = nullptr;
+    std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> options(&rawOptions, av_dict_free);
+    const AVInputFormat* format = nullptr;
+    std::string openName = spec.url;
+
+    if (spec.format == WaveInput::kFormatName) {
+        if (!OpenWave(spec, registry, &rawOptions, &format, error))
+            return false;
+    } else {
+        if (!spec.format.empty()) {
+            format = av_find_input_format(spec.format.c_str());
+            if (!format) {
+                error = "unknown input format: " + spec.format;
+                return false;
+            }
+        }
+        for (const auto& [name, value] : spec.options) {
+            if (!AddOption(&rawOptions, name, value, error))
+                return false;
+        }
+        int number = 0;
+        std::string privateData;
+        if (TMemoryAccessAdapter::ParseUrl(spec.url, number, privateData)) {
+            TMemoryAccessAdapter* adapter = registry ? registry->Memory(number) : nullptr;
+            if (!adapter) {
+                error = "no memory adapter registered as number " + std::to_string(number);
+                return false;
+            }
+            m_stream = adapter->OpenStream(privateData, false, error);
+            if (!m_stream)
+                return false;
+        } else {
+            if (spec.url.empty()) {
+                error = "no file name given";
+                return false;
+            }
+            // Plain paths are local files only: a name with a colon must never reach a
+            // network protocol, and a missing file must fail at once.
+            openName = "file:" + spec.url;
+            av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+        }
+    }
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        error = "out of memory";
+        m_stream.reset();
+        return false;
+    }
+    if (m_stream) {
+        raw->pb = m_stream->Context();
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    int rc = avformat_open_input(&raw, openName.c_str(), format, &rawOptions);
+    if (rc < 0) {
+        // avformat_open_input frees the context on failure.
+        error = "cannot open " + spec.url + ": " + AvErrorText(rc);
+        m_stream.reset();
+        return false;
+    }
+    m_ctx.reset(raw);
+    const AVDictionaryEntry* unused = av_dict_get(rawOptions, "", nullptr, AV_DICT_IGNORE_SUFFIX);
+    if (unused) {
+        error = std::string("the input does not take the option ") + unused->key;
+        Close();
+        return false;
+    }
+    rc = avformat_find_stream_info(m_ctx.get(), nullptr);
+    if (rc < 0) {
+        error = "cannot read the streams of " + spec.url + ": " + AvErrorText(rc);
+        Close();
+        return false;
+    }
+    m_url = spec.url;
+    return true;
+}
+
+AVStream* InputFile::Stream(int index) const {
+    if (!m_ctx || index < 0 || index >= static_cast<int>(m_ctx->nb_streams))
+        return nullptr;
+    return m_ctx->streams[index];
+}
+
+int64_t InputFile::FileSize() const {
+    if (!m_ctx || !m_ctx->pb)
+        return -1;
+    int64_t size = avio_size(m_ctx->pb);
+    return size < 0 ? -1 : size;
+}
+
+bool InputFile::Seekable() const {
+    return m_ctx && m_ctx->pb && (m_ctx->pb->seekable & AVIO_SEEKABLE_NORMAL);
+}
+
+int64_t InputFile::StartTime() const {
+    if (!m_ctx || m_ctx->start_time == AV_NOPTS_VALUE)
+        return 0;
+    return m_ctx->start_time;
+}
+
+int64_t InputFile::Duration() const {
+    if (!m_ctx || m_ctx->duration == AV_NOPTS_VALUE || m_ctx->duration < 0)
+        return -1;
+    return m_ctx->duration;
+}
+
+int InputFile::ReadPacket(AVPacket* packet) {
+    if (!m_ctx)
+        return AVERROR_EOF;
+    return av_read_frame(m_ctx.get(), packet);
+}
+
+bool InputFile::SeekTo(int64_t microseconds, std::string& error) {
+    if (!m_ctx) {
+        error = "no file is open";
+        return false;
+    }
+    if (!Seekable()) {
+        error = "the input cannot seek";
+        return false;
+    }
+    int64_t target = microseconds + StartTime();
+    int rc = avformat_seek_file(m_ctx.get(), -1, INT64_MIN, target, target, 0);
+    if (rc < 0) {
+        // Some demuxers (raw streams) only seek by bytes from the start.
+        rc = av_seek_frame(m_ctx.get(), -1, target, AVSEEK_FLAG_BACKWARD);
+    }
+    if (rc < 0 && microseconds <= 0)
+        rc = avformat_seek_file(m_ctx.get(), -1, INT64_MIN, 0, INT64_MAX, AVSEEK_FLAG_BYTE);
+    if (rc < 0) {
+        error = "seek failed: " + AvErrorText(rc);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quavix::engine

@@ -1,0 +1,66 @@
+#pragma once
+// One opened input: a file path, a memory-access adapter stream ("memory:<n>:<data>") or a
+// wave input ("waveinput:<n>" with the format "waveinput"). Holds the demuxer, answers its
+// streams, seeks and reads packets. The decoder, the encoder and the player share it.
+#include "engine/AvioStream.h"
+#include "engine/LibAV.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quavix::engine {
+
+class AdapterRegistry;
+
+struct InputSpec {
+    std::string url;
+    // Forced demuxer name ("-f"), "waveinput" for a wave input, empty to detect it.
+    std::string format;
+    // Input options as the command line names them without the dash: "ar", "ac",
+    // "sample_fmt", "r", "s", "pix_fmt", or any option of the chosen demuxer.
+    std::vector<std::pair<std::string, std::string>> options;
+};
+
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // registry may be null when no adapter names are expected. False with a reason.
+    bool Open(const InputSpec& spec, const AdapterRegistry* registry, std::string& error);
+    void Close();
+
+    bool IsOpen() const { return m_ctx != nullptr; }
+    AVFormatContext* Context() const { return m_ctx.get(); }
+    int StreamCount() const { return m_ctx ? static_cast<int>(m_ctx->nb_streams) : 0; }
+    AVStream* Stream(int index) const;
+    const std::string& Url() const { return m_url; }
+    // Bytes of the input, -1 when the stream cannot tell.
+    int64_t FileSize() const;
+    bool Seekable() const;
+    // Microseconds; the start time is 0 and the duration -1 when the container does not say.
+    int64_t StartTime() const;
+    int64_t Duration() const;
+
+    // 0 with a packet, AVERROR_EOF at the end, another negative code on a read error.
+    int ReadPacket(AVPacket* packet);
+    // Moves to the key frame at or before `microseconds` (counted from StartTime); false
+    // with a reason when the input cannot seek.
+    bool SeekTo(int64_t microseconds, std::string& error);
+
+private:
+    bool OpenWave(const InputSpec& spec, const AdapterRegistry* registry, AVDictionary** options,
+                  const AVInputFormat** format, std::string& error);
+
+    // Declared before the demuxer so that it is destroyed after it.
+    std::unique_ptr<AvioStream> m_stream;
+    FormatContextPtr m_ctx;
+    std::string m_url;
+};
+
+} // namespace quavix::engine
