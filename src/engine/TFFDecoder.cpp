@@ -247,6 +247,10 @@ bool TFFDecoder::Seek(int64_t microseconds) {
     return found ? true : Fail("no frame at the seek position");
 }
 
+const AVFrame* TFFDecoder::LastAudioFrame() const {
+    return m_frame && m_frame->nb_samples > 0 ? m_frame.get() : nullptr;
+}
+
 bool TFFDecoder::SetBitmapBitsPixel(int bitsPerPixel) {
     if (bitsPerPixel != 24 && bitsPerPixel != 32)
         return Fail("bitmaps have 24 or 32 bits per pixel");

@@ -58,8 +58,10 @@ public:
     bool Seek(int64_t microseconds);
     // True once the last frame of the decoded stream has been delivered.
     bool Eof() const { return m_eof; }
-    // Presentation time of the current picture in microseconds from the start, -1 if none.
+    // Presentation time of the frame decoded last in microseconds from the start, -1 if none.
     int64_t CurrentPTS() const { return m_currentPts; }
+    // The audio frame decoded last (samples, rate, layout); null after a video frame.
+    const AVFrame* LastAudioFrame() const;
 
     // 24 (BGR) or 32 (BGRA); any other value is refused.
     bool SetBitmapBitsPixel(int bitsPerPixel);

@@ -1,0 +1,56 @@
+// The GUI program: one instance per user, a splash, then the main window.
+#include "core/AppState.h"
+#include "core/AppPaths.h"
+#include "core/SingleInstance.h"
+#include "core/Startup.h"
+#include "ui/core/Fonts.h"
+#include "ui/core/TDvdVideoConverter.h"
+#include "ui/core/TLOGO_FLASH.h"
+
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+
+using namespace quavix;
+
+int main(int argc, char** argv) {
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Quavix"));
+    app.setApplicationDisplayName(QStringLiteral("Quavix"));
+    app.setQuitOnLastWindowClosed(true);
+
+    core::SingleInstance instance(core::kInstanceName);
+    if (first != core::kFirstRunArgument && !instance.Claim()) {
+        // Another copy runs: bring it forward and leave without a window.
+        instance.ActivateRunning();
+        return 0;
+    }
+
+    ui::InstallFontSubstitutions();
+
+    core::AppState state;
+    core::StartupOptions options;
+    options.firstArgument = first;
+    options.documentsDir = core::DocumentsDir();
+    options.appDir = QCoreApplication::applicationDirPath();
+    options.processorCount = QThread::idealThreadCount();
+    const core::StartupResult started = core::RunStartup(state, options);
+    if (started.endAtOnce)
+        return 0;
+    if (!started.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.failureText));
+        return 1;
+    }
+
+    ui::TDvdVideoConverter mainWindow(state, started.outputDir);
+    QObject::connect(&instance, &core::SingleInstance::ActivationRequested, &mainWindow,
+                     &ui::TDvdVideoConverter::BringForward);
+
+    {
+        ui::TLOGO_FLASH splash(state.Paths.AppDir + QStringLiteral("RJL.dll"));
+        splash.exec();
+    }
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,72 @@
+#include "core/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace quavix::core {
+
+static const QByteArray kActivate = "activate\n";
+
+QString RuntimeFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath() + QStringLiteral("/quavix-") + QString::number(getuid());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+SingleInstance::SingleInstance(QString name, QString folder, QObject* parent)
+    : QObject(parent), m_name(std::move(name)),
+      m_folder(folder.isEmpty() ? RuntimeFolder() : std::move(folder)) {}
+
+SingleInstance::~SingleInstance() {
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::SocketPath() const {
+    return m_folder + QLatin1Char('/') + m_name;
+}
+
+bool SingleInstance::Claim() {
+    m_lock = std::make_unique<QLockFile>(SocketPath() + QStringLiteral(".lock"));
+    // A lock left by a crashed process is taken over (QLockFile checks the owner's pid).
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    QLocalServer::removeServer(SocketPath());
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                if (socket->readAll().startsWith(kActivate.trimmed()))
+                    emit ActivationRequested();
+                socket->write("ok\n");
+                socket->flush();
+                socket->disconnectFromServer();
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    m_server->listen(SocketPath());
+    return true;
+}
+
+bool SingleInstance::ActivateRunning(int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(SocketPath());
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(kActivate);
+    // flush() may already have sent everything; waiting is only needed for the rest.
+    if (!socket.flush() && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeoutMs))
+        return false;
+    return socket.waitForReadyRead(timeoutMs);
+}
+
+} // namespace quavix::core

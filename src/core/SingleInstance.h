@@ -1,0 +1,40 @@
+#pragma once
+// One running copy per user: the first start holds a lock file and listens on a local
+// socket, both named after the instance name; a later start finds the lock taken,
+// asks the running copy to come forward and ends.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace quavix::core {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // folder: where the lock and socket live (the user's runtime folder by default).
+    explicit SingleInstance(QString name, QString folder = {}, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is the first one; it then listens for later starts.
+    bool Claim();
+    // From a later start: asks the running copy to come forward. True when it answered.
+    bool ActivateRunning(int timeoutMs = 2000);
+
+    QString SocketPath() const;
+
+signals:
+    void ActivationRequested();
+
+private:
+    QString m_name;
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+// The folder for per-user runtime files: XDG_RUNTIME_DIR, else the temp folder.
+QString RuntimeFolder();
+
+} // namespace quavix::core

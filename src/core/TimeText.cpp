@@ -1,0 +1,35 @@
+#include "core/TimeText.h"
+
+#include "core/Numbers.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace quavix::core {
+
+int64_t TimeTextToMicroseconds(const QString& text) {
+    const QStringList fields = text.split(QLatin1Char(':'));
+    if (fields.size() != 3 || text.size() < 8)
+        return -1;
+    const QLocale c = QLocale::c();
+    bool okH = false, okM = false, okS = false;
+    double h = c.toDouble(fields[0].trimmed(), &okH);
+    double m = c.toDouble(fields[1].trimmed(), &okM);
+    double s = c.toDouble(fields[2].trimmed(), &okS);
+    if (!okH || !okM || !okS || !std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s))
+        return -1;
+    return RoundHalfEven(h * 3600000000.0) + RoundHalfEven(m * 60000000.0) +
+           RoundHalfEven(s * 1000000.0);
+}
+
+QString MicrosecondsToTimeText(int64_t microseconds) {
+    const int64_t minutesTotal = microseconds / 60000000;
+    const int64_t hours = minutesTotal / 60;
+    const int64_t minutes = minutesTotal % 60;
+    const int64_t seconds = (microseconds / 1000000) % 60;
+    return QString::asprintf("%.2lld:%.2lld:%.2lld", static_cast<long long>(hours),
+                             static_cast<long long>(minutes), static_cast<long long>(seconds));
+}
+
+} // namespace quavix::core

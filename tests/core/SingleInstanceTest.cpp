@@ -1,0 +1,55 @@
+// One instance per user name: the first claims, later ones ask it to come forward.
+#include "core/SingleInstance.h"
+
+#include "common/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+using namespace quavix::core;
+
+TEST(SingleInstance, SecondClaimFailsAndActivatesTheFirst) {
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("single_instance"));
+    SingleInstance first("Tarnwick", dir);
+    ASSERT_TRUE(first.Claim());
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::ActivationRequested, [&] { ++activations; });
+
+    // The later start runs in another thread, as it would in another process, so the
+    // first one's event loop can answer.
+    bool secondClaimed = true;
+    bool answered = false;
+    QThread* later = QThread::create([&] {
+        SingleInstance second("Tarnwick", dir);
+        secondClaimed = second.Claim();
+        answered = second.ActivateRunning(3000);
+    });
+    later->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!later->isFinished() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later->wait();
+    delete later;
+    EXPECT_FALSE(secondClaimed);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST(SingleInstance, OtherNamesAndReleasedLocksDoNotBlock) {
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("single_instance_names"));
+    {
+        SingleInstance a("Tarnwick", dir);
+        ASSERT_TRUE(a.Claim());
+        SingleInstance other("Elsewhere", dir);
+        EXPECT_TRUE(other.Claim());
+    }
+    SingleInstance again("Tarnwick", dir);
+    EXPECT_TRUE(again.Claim()); // the first one ended: the name is free again
+    SingleInstance nobody("Nobody", dir);
+    EXPECT_FALSE(nobody.ActivateRunning(300)); // no running copy answers
+}

@@ -1,0 +1,188 @@
+// The bare main window, the splash and the program's single-instance start.
+#include "core/Startup.h"
+#include "ui/controls/TGlyfButton.h"
+#include "ui/core/TDvdVideoConverter.h"
+#include "ui/core/TLOGO_FLASH.h"
+
+#include "common/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quavix;
+
+namespace {
+
+QString BinDir() {
+    return QStringLiteral(QUAVIX_BIN_DIR) + "/";
+}
+
+// Keeps a look at what a person would see, for reviews of the artwork.
+void SaveShot(QWidget& w, const QString& name) {
+    const QString dir = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
+    QDir().mkpath(dir);
+    w.grab().save(dir + name);
+}
+
+struct MainWindowFixture {
+    core::AppState state;
+    QString outputDir;
+    MainWindowFixture() {
+        const QString docs = QString::fromStdString(fixtures::ScratchDir("mainwindow"));
+        outputDir = core::RunStartup(state, {QString(), docs, BinDir(), 2}).outputDir;
+    }
+};
+
+} // namespace
+
+TEST(MainWindow, FramelessRoundedAndCaptioned) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    SaveShot(w, "main_window.png");
+    EXPECT_EQ(w.windowTitle(), "Quavix");
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(w.size(), QSize(960, 640)); // the background picture's size
+    const QRegion mask = w.mask();
+    EXPECT_FALSE(mask.contains(QPoint(0, 0)));
+    EXPECT_FALSE(mask.contains(QPoint(w.width() - 1, w.height() - 1)));
+    EXPECT_TRUE(mask.contains(QPoint(6, 6)));
+    EXPECT_TRUE(mask.contains(QPoint(w.width() / 2, 0)));
+    EXPECT_TRUE(mask.contains(QPoint(0, w.height() / 2)));
+    EXPECT_EQ(w.GlyfButton6->toolTip(), "最小化");
+    EXPECT_EQ(w.zvxsys_max->toolTip(), "閉じる");
+    EXPECT_EQ(w.zvxsys_max->size(), QSize(28, 28)); // one frame of its strip
+    EXPECT_EQ(w.Edit1->text(), f.state.Paths.WorkDir + "OutputVideo/");
+    EXPECT_TRUE(w.LOGO_IMAGE->isVisible());
+    EXPECT_FALSE(w.LOGO_IMAGE->pixmap().isNull());
+}
+
+TEST(MainWindow, DraggedByItsBackgroundButNotWithTheRightButton) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.move(100, 100);
+    const QPoint start = w.pos();
+    QTest::mousePress(&w, Qt::RightButton, {}, QPoint(300, 30));
+    QTest::mouseMove(&w, QPoint(340, 50));
+    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(340, 50));
+    EXPECT_EQ(w.pos(), start);
+
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(300, 30));
+    QMouseEvent move(QEvent::MouseMove, QPointF(340, 50), w.mapToGlobal(QPointF(340, 50)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &move);
+    QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(340, 50));
+    EXPECT_EQ(w.pos(), start + QPoint(40, 20));
+}
+
+TEST(MainWindow, CloseButtonClosesAndMarksTheStop) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.zvxsys_max, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(f.state.StopRequested);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(Splash, ShowsOurPictureFadesAndAnswersClicks) {
+    ui::TLOGO_FLASH splash(BinDir() + "RJL.dll");
+    ASSERT_FALSE(splash.Picture().isNull());
+    EXPECT_EQ(splash.Picture().size(), QSize(420, 160));
+    EXPECT_TRUE(splash.Picture().hasAlphaChannel());
+    EXPECT_EQ(qAlpha(splash.Picture().pixel(0, 0)), 0); // rounded, see-through corner
+    EXPECT_EQ(qAlpha(splash.Picture().pixel(210, 80)), 255);
+    EXPECT_EQ(splash.size(), QSize(420, 160));
+
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.Fader().DrawCount() >= 3; }, 2000));
+    EXPECT_LT(splash.Fader().DrawnOpacity(), 255);
+    QTest::mouseClick(&splash, Qt::LeftButton); // fading in: straight to the hold
+    EXPECT_TRUE(splash.Fader().HoldTimerOn());
+    EXPECT_EQ(splash.Fader().DrawnOpacity(), 255);
+    SaveShot(splash, "splash.png");
+    QTest::mouseClick(&splash, Qt::LeftButton); // holding: fade out at once
+    EXPECT_TRUE(splash.Fader().FadingOut());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.result() == QDialog::Accepted; }, 3000));
+    EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(GlyfButton, StripFramesHoverAndClick) {
+    QImage strip(400, 30, QImage::Format_ARGB32);
+    const QRgb colours[4] = {qRgb(10, 20, 30), qRgb(110, 120, 130), qRgb(200, 0, 0),
+                             qRgb(90, 90, 90)};
+    for (int x = 0; x < 400; ++x)
+        for (int y = 0; y < 30; ++y)
+            strip.setPixel(x, y, colours[x / 100]);
+    QWidget parent;
+    ui::TGlyfButton b(&parent);
+    b.SetPicture(strip);
+    EXPECT_EQ(b.size(), QSize(100, 30));
+    EXPECT_TRUE(b.Ani);
+    EXPECT_EQ(b.grab().toImage().pixel(50, 15), colours[0]);
+    // Halfway through the fade each channel moves by (b - a) * 128 / 256.
+    EXPECT_EQ(b.BlendedFrame(128).pixel(0, 0), qRgb(60, 70, 80));
+    b.Ani = false;
+    parent.show();
+    QSignalSpy clicks(&b, &ui::TGlyfButton::clicked);
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b.ShownFrame(), 2);
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(b.ShownFrame(), 1);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mousePress(&b, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&b, Qt::LeftButton, {}, QPoint(150, 5)); // released outside
+    EXPECT_EQ(clicks.count(), 1);
+    b.setEnabled(false);
+    EXPECT_EQ(b.grab().toImage().pixel(50, 15), colours[3]);
+}
+
+TEST(Program, ASecondStartLeavesOneInstance) {
+    const QString home = QString::fromStdString(fixtures::ScratchDir("program_home"));
+    const QString runtime = home + "/run";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(BinDir() + "quavix", {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(runtime + "/Tarnwick"); }, 10000));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(BinDir() + "quavix", {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // "FirstRun" ignores the running copy and ends at once without creating folders.
+    QProcessEnvironment fresh = env;
+    const QString otherHome = home + "/other";
+    QDir().mkpath(otherHome);
+    fresh.insert("HOME", otherHome);
+    fresh.insert("XDG_DOCUMENTS_DIR", otherHome + "/Documents");
+    QProcess firstRun;
+    firstRun.setProcessEnvironment(fresh);
+    firstRun.start(BinDir() + "quavix", {"FirstRun"});
+    ASSERT_TRUE(firstRun.waitForFinished(10000));
+    EXPECT_EQ(firstRun.exitCode(), 0);
+    EXPECT_FALSE(QDir(otherHome + "/Documents/Orvane Soft").exists());
+
+    EXPECT_TRUE(QDir(home + "/Documents/Orvane Soft/Quavix/OutputVideo").exists());
+    first.kill();
+    first.waitForFinished();
+}
