@@ -24,11 +24,16 @@ LogRoute& Route() {
 void Callback(void* avcl, int level, const char* format, va_list args) {
     if (level > av_log_get_level())
         return;
-    // libav builds one line from several calls; the prefix flag carries over between them.
+    // libav builds one line from several calls: keep the pieces until the line break.
     thread_local int printPrefix = 1;
-    char line[1024];
-    av_log_format_line2(avcl, level, format, args, line, sizeof line, &printPrefix);
-    std::string text = line;
+    thread_local std::string pending;
+    char piece[1024];
+    av_log_format_line2(avcl, level, format, args, piece, sizeof piece, &printPrefix);
+    pending += piece;
+    if (pending.empty() || pending.back() != '\n')
+        return;
+    std::string text;
+    text.swap(pending);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     if (text.empty())

@@ -68,7 +68,9 @@ struct BufferSource {
 };
 
 // Info text without its first line, which names the input.
-std::string WithoutName(const std::string& info) { return info.substr(info.find('\n')); }
+std::string WithoutName(const std::string& info) {
+    return info.substr(info.find('\n'));
+}
 
 } // namespace
 
@@ -105,8 +107,7 @@ TEST(MemoryAdapterUrl, FormatAndParse) {
 }
 
 TEST(MemoryAdapter, ProbesLikeTheFileItself) {
-    for (const auto& path : {enginefixtures::Mp4(), enginefixtures::Mkv(),
-                             enginefixtures::Mpg()}) {
+    for (const auto& path : {enginefixtures::Mp4(), enginefixtures::Mkv(), enginefixtures::Mpg()}) {
         ASSERT_FALSE(path.empty());
         BufferSource source(ReadAll(path));
         AdapterRegistry registry;

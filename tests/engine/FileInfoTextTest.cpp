@@ -1,7 +1,7 @@
 // The information text: its number formats, its markers as the probe, the information window
 // and the DVD reader cut them, and its stream lines.
-#include "engine/EngineFixtures.h"
 #include "engine/FileInfoText.h"
+#include "engine/EngineFixtures.h"
 #include "engine/TFFDecoder.h"
 
 #include <gtest/gtest.h>
@@ -34,20 +34,28 @@ std::string InfoOf(const std::string& path) {
 
 TEST(FileInfoFormats, FileSizes) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "0.00 KB"},          {512, "0.50 KB"},
-        {1023, "1.00 KB"},       {1024 * 1023, "1023.00 KB"},
-        {1024 * 1024, "1.00 MB"}, {1024 * 1024 * 3 / 2, "1.50 MB"},
-        {12345678, "11.77 MB"},  {int64_t{1024} * 1024 * 1024 * 5, "5.00 GB"},
-        {int64_t{1024} * 1024 * 1024 * 2000, "2000.00 GB"}, {-1, "N/A"}};
+        {0, "0.00 KB"},
+        {512, "0.50 KB"},
+        {1023, "1.00 KB"},
+        {1024 * 1023, "1023.00 KB"},
+        {1024 * 1024, "1.00 MB"},
+        {1024 * 1024 * 3 / 2, "1.50 MB"},
+        {12345678, "11.77 MB"},
+        {int64_t{1024} * 1024 * 1024 * 5, "5.00 GB"},
+        {int64_t{1024} * 1024 * 1024 * 2000, "2000.00 GB"},
+        {-1, "N/A"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(FormatFileSize(bytes), text) << bytes;
 }
 
 TEST(FileInfoFormats, Durations) {
     const std::pair<int64_t, const char*> cases[] = {
-        {0, "00:00:00.000"},          {40000, "00:00:00.040"},
-        {1999499, "00:00:01.999"},    {1999500, "00:00:02.000"},
-        {83450000, "00:01:23.450"},   {int64_t{3600} * 1000000 * 27 + 1000, "27:00:00.001"},
+        {0, "00:00:00.000"},
+        {40000, "00:00:00.040"},
+        {1999499, "00:00:01.999"},
+        {1999500, "00:00:02.000"},
+        {83450000, "00:01:23.450"},
+        {int64_t{3600} * 1000000 * 27 + 1000, "27:00:00.001"},
         {-1, "N/A"}};
     for (const auto& [us, text] : cases)
         EXPECT_EQ(FormatDuration(us), text) << us;
