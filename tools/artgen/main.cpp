@@ -1,6 +1,7 @@
 // Draws the program's pictures into the program folder at build time.
 // Usage: quavix-artgen <program folder> <data folder>
 #include "CoreArt.h"
+#include "ProfileArt.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     const QString binDir = QString::fromLocal8Bit(argv[1]);
     const QString dataDir = QString::fromLocal8Bit(argv[2]);
     bool ok = artgen::DrawCoreArt(binDir);
+    ok = artgen::DrawProfileArt(binDir, dataDir) && ok;
     (void)dataDir;
     return ok ? 0 : 1;
 }
