@@ -77,7 +77,7 @@ MeasuredDuration MeasureDuration(InputFile& input, int64_t byteBudget) {
             measured = av_rescale(measured, size, lastPos);
     }
     std::string ignored;
-    input.SeekTo(0, ignored);
+    input.SeekByBytes(0, -1, ignored);
     result.microseconds = measured > 0 ? measured : -1;
     result.complete = complete;
     return result;

@@ -4,6 +4,7 @@
 #include "engine/TMemoryAccessAdapter.h"
 #include "engine/WaveInput.h"
 
+#include <algorithm>
 #include <map>
 
 namespace quavix::engine {
@@ -244,6 +245,23 @@ bool InputFile::SeekTo(int64_t microseconds, std::string& error) {
         error = "seek failed: " + AvErrorText(rc);
         return false;
     }
+    return true;
+}
+
+} // namespace quavix::engine
+
+namespace quavix::engine {
+
+bool InputFile::SeekByBytes(int64_t microseconds, int64_t duration, std::string& error) {
+    if (!m_ctx || !Seekable() || (m_ctx->iformat->flags & AVFMT_NO_BYTE_SEEK))
+        return SeekTo(microseconds, error);
+    int64_t size = FileSize();
+    int64_t pos = 0;
+    if (microseconds > 0 && duration > 0 && size > 0)
+        pos = av_rescale(size, std::min(microseconds, duration), duration);
+    int rc = avformat_seek_file(m_ctx.get(), -1, 0, pos, pos, AVSEEK_FLAG_BYTE);
+    if (rc < 0)
+        return SeekTo(microseconds, error);
     return true;
 }
 

@@ -52,6 +52,10 @@ public:
     // Moves to the key frame at or before `microseconds` (counted from StartTime); false
     // with a reason when the input cannot seek.
     bool SeekTo(int64_t microseconds, std::string& error);
+    // For inputs without time stamps in a header (raw streams), where a time seek would read
+    // the whole stream: moves to the byte in proportion to `microseconds` of `duration` (the
+    // start when the duration is unknown). Falls back to SeekTo for formats that cannot.
+    bool SeekByBytes(int64_t microseconds, int64_t duration, std::string& error);
 
 private:
     bool OpenWave(const InputSpec& spec, const AdapterRegistry* registry, AVDictionary** options,

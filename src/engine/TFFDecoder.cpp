@@ -197,7 +197,12 @@ bool TFFDecoder::Seek(int64_t microseconds) {
     if (microseconds < 0)
         microseconds = 0;
     std::string error;
-    if (!m_input.SeekTo(microseconds, error))
+    // Without a header duration the input has no usable time stamps to seek by: place it by
+    // bytes and show the first picture found there.
+    const bool byBytes = m_headerDuration < 0 && m_input.Duration() < 0;
+    bool sought = byBytes ? m_input.SeekByBytes(microseconds, m_secondDuration, error)
+                          : m_input.SeekTo(microseconds, error);
+    if (!sought)
         return Fail(error);
     for (auto& [index, decoder] : m_decoders)
         decoder.Flush();
@@ -237,11 +242,15 @@ bool TFFDecoder::Seek(int64_t microseconds) {
         m_currentPts = ticks == AV_NOPTS_VALUE ? -1
                                                : av_rescale_q(ticks, s->time_base, AV_TIME_BASE_Q) -
                                                      m_input.StartTime();
-        if (ticks == AV_NOPTS_VALUE)
+        if (ticks == AV_NOPTS_VALUE || byBytes)
             break;
         int64_t end = av_rescale_q(ticks + (length > 0 ? length : 0), s->time_base, AV_TIME_BASE_Q);
         if (end > target || (length <= 0 && end >= target))
             break;
+    }
+    if (!found && byBytes && microseconds > 0) {
+        // No key frame after that byte: the first picture is the best there is.
+        return Seek(0);
     }
     // Past the end the last frame stays on show.
     return found ? true : Fail("no frame at the seek position");

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <regex>
+#include <vector>
 
 using namespace quavix::engine;
 
@@ -125,6 +126,11 @@ TEST(FileInfoText, HeaderWithoutDurationGetsAMeasuredOne) {
     while (decoder.Decode(-1))
         ++frames;
     EXPECT_EQ(frames, 50);
+    // Without time stamps a seek places the stream by bytes and still shows a picture.
+    ASSERT_TRUE(decoder.Seek(1000000)) << decoder.LastErrMsg();
+    std::vector<unsigned char> bits(160 * 120 * 4);
+    EXPECT_TRUE(decoder.CopyToBitmap(bits.data()));
+    ASSERT_TRUE(decoder.Seek(0)) << decoder.LastErrMsg();
 }
 
 TEST(FileInfoText, SinglePictureLastsOneFrame) {
