@@ -260,7 +260,7 @@ audio(AUDIO, ".ac3", "AC3", "AC3", "AC3 オーディオ (ドルビーデジタ�
       AB_AC3, SR_STD, CH_SURROUND, "ac3", 48000, 448000, 6, "ac3")
 audio(AUDIO, ".wav", "WAV", "WAV", "WAV オーディオ (非圧縮)",
       "非圧縮の PCM 音声。CD の作成や編集に向いています。",
-      AB_LOSSLESS, SR_HI, CH_SURROUND, "pcm_s16le", 44100, -1, 2, "-1")
+      AB_LOSSLESS, SR_HI, CH_SURROUND, "-1,pcm_s16le", 44100, -1, 2, "-1")
 audio(AUDIO, ".flac", "FLAC", "FLAC", "FLAC オーディオ (ロスレス)",
       "音質を損なわずに圧縮するロスレス形式。",
       AB_LOSSLESS, SR_HI, CH_SURROUND, "flac", 44100, -1, 2, "flac")
@@ -280,32 +280,32 @@ audio(AUDIO, ".mp3", "MP3 Mono", "MP3", "MP3 オーディオ (音声・ポッド
 # ---------------------------------------------------------------- DVD/VCD
 add(DVD, ".dvd", "DVD NTSC", "DVD", "DVD ビデオ NTSC",
     "日本や北米の DVD プレーヤー向け (720x480, 29.97 fps)。",
-    res((720, 480)), FR_NTSC, VB_DVD, AB_DVD, SR_48, CH_DVD, "ac3,mp2", "mpeg2video", 720, 480,
-    6000000, 29970, 48000, 192000, 2, "-1", "-1", norm=2)
+    res((720, 480)), FR_NTSC, VB_DVD, AB_DVD, SR_48, CH_DVD, "-1,ac3,mp2", "-1,mpeg2video", 720,
+    480, 6000000, 29970, 48000, 192000, 2, "-1", "-1", norm=2)
 add(DVD, ".dvd", "DVD PAL", "DVD", "DVD ビデオ PAL",
     "ヨーロッパの DVD プレーヤー向け (720x576, 25 fps)。",
-    res((720, 576)), FR_PAL, VB_DVD, AB_DVD, SR_48, CH_DVD, "ac3,mp2", "mpeg2video", 720, 576,
-    6000000, 25000, 48000, 192000, 2, "-1", "-1", norm=1)
+    res((720, 576)), FR_PAL, VB_DVD, AB_DVD, SR_48, CH_DVD, "-1,ac3,mp2", "-1,mpeg2video", 720,
+    576, 6000000, 25000, 48000, 192000, 2, "-1", "-1", norm=1)
 add(DVD, ".vcd", "VCD NTSC", "VCD", "VCD ビデオ NTSC",
     "ビデオ CD (352x240, 1150 kbps)。",
-    res((352, 240)), FR_NTSC, VB_VCD, AB_VCD, SR_44, "2 チャンネルステレオ", "mp2", "mpeg1video",
+    res((352, 240)), FR_NTSC, VB_VCD, AB_VCD, SR_44, "2 チャンネルステレオ", "-1,mp2", "-1,mpeg1video",
     352, 240, 1150000, 29970, 44100, 224000, 2, "-1", "-1", norm=2)
 add(DVD, ".vcd", "VCD PAL", "VCD", "VCD ビデオ PAL",
     "ビデオ CD (352x288, 1150 kbps)。",
-    res((352, 288)), FR_PAL, VB_VCD, AB_VCD, SR_44, "2 チャンネルステレオ", "mp2", "mpeg1video",
+    res((352, 288)), FR_PAL, VB_VCD, AB_VCD, SR_44, "2 チャンネルステレオ", "-1,mp2", "-1,mpeg1video",
     352, 288, 1150000, 25000, 44100, 224000, 2, "-1", "-1", norm=1)
 add(DVD, ".svcd", "SVCD NTSC", "SVCD", "SVCD ビデオ NTSC",
     "スーパービデオ CD (480x480)。",
-    res((480, 480)), FR_NTSC, VB_SVCD, AB_VCD, SR_44, "2 チャンネルステレオ", "mp2",
-    "mpeg2video", 480, 480, 2000000, 29970, 44100, 224000, 2, "-1", "-1", norm=2)
+    res((480, 480)), FR_NTSC, VB_SVCD, AB_VCD, SR_44, "2 チャンネルステレオ", "-1,mp2",
+    "-1,mpeg2video", 480, 480, 2000000, 29970, 44100, 224000, 2, "-1", "-1", norm=2)
 add(DVD, ".svcd", "SVCD PAL", "SVCD", "SVCD ビデオ PAL",
     "スーパービデオ CD (480x576)。",
-    res((480, 576)), FR_PAL, VB_SVCD, AB_VCD, SR_44, "2 チャンネルステレオ", "mp2",
-    "mpeg2video", 480, 576, 2000000, 25000, 44100, 224000, 2, "-1", "-1", norm=1)
+    res((480, 576)), FR_PAL, VB_SVCD, AB_VCD, SR_44, "2 チャンネルステレオ", "-1,mp2",
+    "-1,mpeg2video", 480, 576, 2000000, 25000, 44100, 224000, 2, "-1", "-1", norm=1)
 add(DVD, ".vob", "VOB", "VOB", "VOB ビデオ (DVD)",
     "DVD の VIDEO_TS フォルダーで使われる VOB 形式。",
-    res((720, 480), (720, 576)), "25 fps,29.97 fps", VB_DVD, AB_DVD, SR_48, CH_DVD, "ac3,mp2",
-    "mpeg2video", 720, 480, 6000000, 29970, 48000, 192000, 2, "-1", "-1")
+    res((720, 480), (720, 576)), "25 fps,29.97 fps", VB_DVD, AB_DVD, SR_48, CH_DVD, "-1,ac3,mp2",
+    "-1,mpeg2video", 720, 480, 6000000, 29970, 48000, 192000, 2, "-1", "-1")
 add(DVD, ".mpg", "DVD MPEG-2", "MPG", "DVD 互換 MPEG-2 (NTSC)",
     "DVD オーサリングソフトに読み込める MPEG-2 (720x480)。",
     res((720, 480), (704, 480), (352, 480)), FR_NTSC, VB_DVD, AB_DVD, SR_48, CH_DVD, "ac3,mp2",
@@ -316,11 +316,11 @@ add(DVD, ".mpg", "DVD MPEG-2", "MPG", "DVD 互換 MPEG-2 (PAL)",
     "mpeg2video", 720, 576, 6000000, 25000, 48000, 192000, 2, "ac3", "mpeg2video", norm=1)
 add(DVD, ".dv", "DV NTSC", "DV", "DV ビデオ NTSC",
     "DV テープや編集ソフト向け (720x480)。",
-    res((720, 480)), FR_NTSC, VB_NONE, AB_LOSSLESS, SR_48, "2 チャンネルステレオ", "pcm_s16le",
+    res((720, 480)), FR_NTSC, VB_NONE, AB_LOSSLESS, SR_48, "2 チャンネルステレオ", "-1,pcm_s16le",
     "dvvideo", 720, 480, -1, 29970, 48000, -1, 2, "-1", "dvvideo", norm=2)
 add(DVD, ".dv", "DV PAL", "DV", "DV ビデオ PAL",
     "DV テープや編集ソフト向け (720x576)。",
-    res((720, 576)), FR_PAL, VB_NONE, AB_LOSSLESS, SR_48, "2 チャンネルステレオ", "pcm_s16le",
+    res((720, 576)), FR_PAL, VB_NONE, AB_LOSSLESS, SR_48, "2 チャンネルステレオ", "-1,pcm_s16le",
     "dvvideo", 720, 576, -1, 25000, 48000, -1, 2, "-1", "dvvideo", norm=1)
 
 # ---------------------------------------------------------------- ウェブサイト
@@ -398,7 +398,7 @@ mp4(APPLE, "iPad mini", "IPAD", "iPad mini",
     video_list="-1,libx264,mpeg4")
 add(APPLE, ".ipod", "iPod", "IPOD", "iPod classic / nano",
     "iPod のビデオ再生用 320x240 MPEG-4。",
-    res((320, 240)), "15 fps,23.976 fps,29.97 fps", VB_SD, AB_AAC, SR_STD, CH_STEREO, "aac",
+    res((320, 240)), "15 fps,23.976 fps,29.97 fps", VB_SD, AB_AAC, SR_STD, CH_STEREO, "-1,aac",
     "mpeg4", 320, 240, 768000, -1, 44100, 128000, 2, "-1", "mpeg4")
 mp4(APPLE, "iPod touch", "IPOD", "iPod touch",
     "iPod touch 向け 1136x640 動画。", 1136, 640,
@@ -515,7 +515,7 @@ three_gp(NOKIA, "Nokia 3GP", "3GP", "Nokia 5310 / 6300 (3GP 320x240)",
 # ---------------------------------------------------------------- Sony
 add(SONY, ".psp", "PSP", "PSP", "PSP (PlayStation Portable)",
     "PSP のビデオ再生用 MPEG-4 (320x240)。",
-    res((320, 240)), "29.97 fps", VB_SD, AB_AAC, "24000 Hz", CH_STEREO, "aac", "mpeg4",
+    res((320, 240)), "29.97 fps", VB_SD, AB_AAC, "24000 Hz", CH_STEREO, "-1,aac", "mpeg4",
     320, 240, 768000, -1, 24000, 128000, 2, "-1", "mpeg4")
 mp4(SONY, "PS Vita", "PSVITA", "PlayStation Vita",
     "PS Vita 向け 960x544 H.264。", 960, 544, resolution=res((960, 544), (720, 408), (480, 272)),
