@@ -176,7 +176,7 @@ bool FilterChain::Push(int source, AVFrame* frame, int64_t endPts, std::string& 
 }
 
 int FilterChain::Pull(int sink, AVFrame* frame) {
-    return av_buffersink_get_frame_flags(m_sinks.at(sink), frame, AV_BUFFERSINK_FLAG_NO_REQUEST);
+    return av_buffersink_get_frame_flags(m_sinks.at(sink), frame, 0);
 }
 
 int FilterChain::HungriestSource() const {

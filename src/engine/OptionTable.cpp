@@ -82,7 +82,7 @@ const std::vector<OptionDef> kOptions = {
     {"profile:a", S::Output, true, K::AudioCodecOption, "profile", "audio profile"},
     {"movflags", S::Output, true, K::MuxerOption, "movflags", "MP4/MOV muxer flags"},
     {"muxrate", S::Output, true, K::MuxerOption, "muxrate", "program stream mux rate"},
-    {"packetsize", S::Output, true, K::MuxerOption, "packet_size", "program stream pack size"},
+    {"packetsize", S::Output, true, K::MuxerOption, "packetsize", "program stream pack size"},
     {"y", S::Global, false, K::Overwrite, {}, "overwrite the output"},
     {"n", S::Global, false, K::NoOverwrite, {}, "never overwrite the output"},
     {"hide_banner", S::Global, false, K::Quiet, {}, "no banner"},
