@@ -173,7 +173,9 @@ struct Transcode::Impl {
                 std::string ignored;
                 in->file.SeekTo(seek, ignored);
             }
-            in->offsetUs = in->file.StartTime() + seek + o.startTime;
+            // A negative start (encoder priming behind an edit list) is not shifted away, so
+            // that output times are the source's own.
+            in->offsetUs = std::max<int64_t>(0, in->file.StartTime()) + seek + o.startTime;
             int64_t limit = ti.settings.duration;
             if (o.duration > 0)
                 limit = limit > 0 ? std::min(limit, o.duration) : o.duration;
@@ -808,9 +810,11 @@ struct Transcode::Impl {
             if (!out.copyStarted) {
                 if (out.type == AVMEDIA_TYPE_VIDEO && !(pkt->flags & AV_PKT_FLAG_KEY))
                     continue;
-                if (ts != AV_NOPTS_VALUE && ts < offset && out.type != AVMEDIA_TYPE_VIDEO &&
-                    av_rescale_q(offset - ts, ist->time_base, kMicros) > 0 && pkt->duration > 0 &&
-                    ts + pkt->duration <= offset)
+                // Sound wholly before a requested start is left out; without a start the
+                // first packets (encoder priming) stay.
+                const bool trimmed = in.offsetUs > std::max<int64_t>(0, in.file.StartTime());
+                if (trimmed && ts != AV_NOPTS_VALUE && out.type != AVMEDIA_TYPE_VIDEO &&
+                    pkt->duration > 0 && ts + pkt->duration <= offset)
                     continue;
                 out.copyStarted = true;
             }
