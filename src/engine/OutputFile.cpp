@@ -87,8 +87,13 @@ bool OutputFile::WriteHeader(const std::map<std::string, std::string>& muxerOpti
     if (rc < 0) {
         error = "cannot write " + m_path + ": " + AvErrorText(rc);
         if (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA) {
-            error = "the " + std::string(m_ctx->oformat->name) +
-                    " container cannot hold these streams (" + AvErrorText(rc) + ")";
+            std::string codecs;
+            for (unsigned i = 0; i < m_ctx->nb_streams; ++i) {
+                codecs += codecs.empty() ? "" : ", ";
+                codecs += avcodec_get_name(m_ctx->streams[i]->codecpar->codec_id);
+            }
+            error = "the " + std::string(m_ctx->oformat->name) + " container cannot hold " +
+                    codecs + " (" + AvErrorText(rc) + ")";
         }
         return false;
     }

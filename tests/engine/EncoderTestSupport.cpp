@@ -28,9 +28,9 @@ std::string Part(int number, const std::string& size) {
 
 std::string LongClip() {
     return fixtures::Make("encoder_long.mp4",
-                          {"-f", "lavfi", "-i", "testsrc2=s=640x480:r=25:d=20", "-f", "lavfi",
-                           "-i", "sine=f=440:r=44100:d=20", "-c:v", "libx264", "-preset",
-                           "ultrafast", "-c:a", "aac", "-shortest"});
+                          {"-f", "lavfi", "-i", "testsrc2=s=640x480:r=25:d=20", "-f", "lavfi", "-i",
+                           "sine=f=440:r=44100:d=20", "-c:v", "libx264", "-preset", "ultrafast",
+                           "-c:a", "aac", "-shortest"});
 }
 
 const StreamFacts* FileFacts::First(const std::string& type) const {
@@ -88,7 +88,8 @@ FileFacts Probe(const std::string& path) {
         else if (key == "r_frame_rate") {
             auto slash = value.find('/');
             double num = std::atof(value.substr(0, slash).c_str());
-            double den = slash == std::string::npos ? 1 : std::atof(value.substr(slash + 1).c_str());
+            double den =
+                slash == std::string::npos ? 1 : std::atof(value.substr(slash + 1).c_str());
             s.frameRate = den > 0 ? num / den : 0;
         }
     }

@@ -1,7 +1,7 @@
 // Option texts as the option builder, the runner and the download join write them: tokens,
 // values, whole texts, targets and the errors that must name the option.
-#include "engine/OptionTable.h"
 #include "engine/OptionText.h"
+#include "engine/OptionTable.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,11 @@ TEST(OptionTextTokens, QuotesKeepBlanksAndDoubledBlanksCountOnce) {
 }
 
 TEST(OptionTextValues, BitRates) {
-    const std::pair<const char*, int64_t> good[] = {
-        {"800k", 800000}, {"12.2k", 12200}, {"1.5M", 1500000}, {"128000", 128000}, {"7200k", 7200000}};
+    const std::pair<const char*, int64_t> good[] = {{"800k", 800000},
+                                                    {"12.2k", 12200},
+                                                    {"1.5M", 1500000},
+                                                    {"128000", 128000},
+                                                    {"7200k", 7200000}};
     for (auto [text, expected] : good) {
         int64_t v = 0;
         EXPECT_TRUE(OptionText::ParseBitrate(text, v)) << text;
@@ -241,7 +244,8 @@ TEST(OptionTextTargets, TargetsExpandToTheToolsSettings) {
         const char* muxrate;
     };
     const Case cases[] = {
-        {"-target pal-dvd", "mpeg2video", "ac3", "dvd", 720, 576, 25, 1, 48000, 6000000, "10080000"},
+        {"-target pal-dvd", "mpeg2video", "ac3", "dvd", 720, 576, 25, 1, 48000, 6000000,
+         "10080000"},
         {"-target ntsc-dvd", "mpeg2video", "ac3", "dvd", 720, 480, 30000, 1001, 48000, 6000000,
          "10080000"},
         {"-target pal-vcd", "mpeg1video", "mp2", "vcd", 352, 288, 25, 1, 44100, 1150000, "1411200"},
@@ -270,8 +274,8 @@ TEST(OptionTextTargets, TargetsExpandToTheToolsSettings) {
     // Options after the target win, options before it lose, as with the tool.
     OutputSettings s;
     std::string error;
-    ASSERT_TRUE(OptionText::ParseOutput("-b:v 4000k -target pal-dvd -aspect 16:9 -b:a 192k", s,
-                                        error));
+    ASSERT_TRUE(
+        OptionText::ParseOutput("-b:v 4000k -target pal-dvd -aspect 16:9 -b:a 192k", s, error));
     EXPECT_EQ(s.videoBitrate, 6000000);
     EXPECT_EQ(s.audioBitrate, 192000);
     EXPECT_EQ(s.aspectNum * 100 + s.aspectDen, 16 * 100 + 9);
@@ -289,11 +293,38 @@ TEST(OptionTableEntries, CallersOptionsAreAllListed) {
         EXPECT_TRUE(names.insert(def.name).second) << def.name;
         EXPECT_FALSE(def.help.empty()) << def.name;
     }
-    for (const char* name :
-         {"f", "ss", "t", "vn", "an", "sn", "c:v", "vcodec", "c:a", "acodec", "c:s", "b:v", "b:a",
-          "qscale", "r", "s", "aspect", "ac", "ar", "sample_fmt", "vol", "vf", "filter_complex",
-          "map", "threads", "target", "tag:v", "vstrict", "astrict", "strict", "deinterlace",
-          "y"}) {
+    for (const char* name : {"f",
+                             "ss",
+                             "t",
+                             "vn",
+                             "an",
+                             "sn",
+                             "c:v",
+                             "vcodec",
+                             "c:a",
+                             "acodec",
+                             "c:s",
+                             "b:v",
+                             "b:a",
+                             "qscale",
+                             "r",
+                             "s",
+                             "aspect",
+                             "ac",
+                             "ar",
+                             "sample_fmt",
+                             "vol",
+                             "vf",
+                             "filter_complex",
+                             "map",
+                             "threads",
+                             "target",
+                             "tag:v",
+                             "vstrict",
+                             "astrict",
+                             "strict",
+                             "deinterlace",
+                             "y"}) {
         EXPECT_NE(OptionTable::Find(name), nullptr) << name;
     }
     EXPECT_EQ(OptionTable::Find("frobnicate"), nullptr);

@@ -13,9 +13,9 @@ using namespace quavix::engine;
 namespace {
 
 struct ContainerCase {
-    const char* name;     // file name in the scratch folder
-    const char* options;  // output options after "-t 1"
-    const char* video;    // expected video codec, nullptr for none
+    const char* name;    // file name in the scratch folder
+    const char* options; // output options after "-t 1"
+    const char* video;   // expected video codec, nullptr for none
     int width;
     int height;
     double frameRate;
@@ -45,8 +45,8 @@ const ContainerCase kCases[] = {
     {"3g2.3g2", "-ac 1 -ar 8000 -b:a 12.2k -s 176x144", "h263", 176, 144, 25, "aac", 8000, 1},
     {"x_psp.mp4", "-f psp -c:v mpeg4 -c:a aac -s 320x240 -ar 24000 -r 15000/1001", "mpeg4", 320,
      240, 14.985, "aac", 24000, 2},
-    {"x_ipod.mp4", "-c:v mpeg4 -c:a aac -s 320x240 -r 15000/1001", "mpeg4", 320, 240, 14.985,
-     "aac", 44100, 2},
+    {"x_ipod.mp4", "-c:v mpeg4 -c:a aac -s 320x240 -r 15000/1001", "mpeg4", 320, 240, 14.985, "aac",
+     44100, 2},
     {"dv.dv", "-target pal-dv", "dvvideo", 720, 576, 25, "pcm_s16le", 48000, 2},
     {"x_rv20.rm", "-c:v rv20", "rv20", 320, 240, 25, "ac3", 44100, 2},
     {"swf.swf", "", "flv1", 320, 240, 25, "mp3", 44100, 2, false},
@@ -68,8 +68,8 @@ TEST_P(ContainerFamilies, ConvertsAndReadsBack) {
     const ContainerCase& c = GetParam();
     const std::string dir = fixtures::ScratchDir("containers");
     const std::string out = dir + "/" + c.name;
-    auto result = encodertest::ConvertOne(encodertest::Clip(), "",
-                                          out, std::string("-t 1 ") + c.options);
+    auto result =
+        encodertest::ConvertOne(encodertest::Clip(), "", out, std::string("-t 1 ") + c.options);
     const TTerminateInfo* end = result.Of(0);
     ASSERT_NE(end, nullptr);
     ASSERT_TRUE(end->Finished) << c.name << ": " << end->ErrorMessage;
