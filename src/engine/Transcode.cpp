@@ -313,6 +313,10 @@ struct Transcode::Impl {
             add("fps=" + std::to_string(out.frameRate.num) + "/" +
                 std::to_string(out.frameRate.den));
         if (out.bgra) {
+            // Only the pixel format changes here: the quickest converter is exact enough and
+            // keeps the hook's cost small.
+            if (o.width <= 0)
+                add("scale=flags=fast_bilinear");
             add("format=pix_fmts=bgra");
         } else {
             std::string list = EncoderSetup::PixelFormatList(out.codec, o.pixelFormat);
@@ -919,7 +923,7 @@ struct Transcode::Impl {
             return Fail("out of memory");
         SwsContext* sws = sws_getCachedContext(
             src.toBgra.release(), in->width, in->height, static_cast<AVPixelFormat>(in->format),
-            in->width, in->height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            in->width, in->height, AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         src.toBgra.reset(sws);
         if (!sws)
             return Fail("cannot convert the pictures for the input hook");
@@ -1264,7 +1268,7 @@ struct Transcode::Impl {
             return Fail("out of memory");
         SwsContext* sws = sws_getCachedContext(
             out.toEncoder.release(), in->width, in->height, AV_PIX_FMT_BGRA, in->width, in->height,
-            out.encoderFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            out.encoderFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         out.toEncoder.reset(sws);
         if (!sws)
             return Fail("cannot convert the pictures for the encoder");

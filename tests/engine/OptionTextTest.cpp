@@ -268,8 +268,9 @@ TEST(OptionTextTargets, TargetsExpandToTheToolsSettings) {
         EXPECT_EQ(s.frameRateDen, c.rateDen) << c.text;
         EXPECT_EQ(s.sampleRate, c.sampleRate) << c.text;
         EXPECT_EQ(s.videoBitrate, c.videoBitrate) << c.text;
-        if (c.muxrate)
+        if (c.muxrate) {
             EXPECT_EQ(s.muxerOptions["muxrate"], c.muxrate) << c.text;
+        }
     }
     // Options after the target win, options before it lose, as with the tool.
     OutputSettings s;
