@@ -35,7 +35,10 @@ TEST(EncoderQueue, TasksAreNumberedInAddingOrderAndCanBeRemoved) {
     encoder.ClearTasks();
     EXPECT_EQ(encoder.GetTasksCount(), 0);
     EXPECT_EQ(encoder.AddTask(encodertest::Clip()), 0);
-    EXPECT_FALSE(encoder.Start(1) && false);
+    // Nothing else may start while the queue is empty of waiting tasks.
+    encoder.ClearTasks();
+    EXPECT_FALSE(encoder.Start(1));
+    EXPECT_FALSE(encoder.LastErrMsg().empty());
 }
 
 // Three tasks on two threads: never more than two at once, started in order, one end event
