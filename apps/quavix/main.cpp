@@ -5,6 +5,7 @@
 #include "core/Startup.h"
 #include "ui/core/Fonts.h"
 #include "ui/core/TDvdVideoConverter.h"
+#include "ui/core/TForm_Tips.h"
 #include "ui/core/TLOGO_FLASH.h"
 
 #include <QApplication>
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
     if (started.endAtOnce)
         return 0;
     if (!started.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(started.failureText));
+        std::fprintf(stderr, "%s (%s)\n", qPrintable(started.failureText),
+                     qPrintable(started.failureReason));
+        ui::TForm_Tips tips(state.Paths.AppDir);
+        tips.ShowText(started.failureText, 0);
         return 1;
     }
 

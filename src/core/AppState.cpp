@@ -22,6 +22,8 @@ void ClearFolder(const QString& folder) {
 void AppState::ClearTasks(ITaskListHost& host) {
     Tasks.Clear(host);
     DVDMode = false;
+    Quality.Reset();
+    Compression.Reset();
     CompressPercent = 100;
 }
 

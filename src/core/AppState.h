@@ -3,16 +3,27 @@
 // owned by the program and handed by reference to whatever needs it.
 #include "core/AppPaths.h"
 #include "core/TaskList.h"
+#include "profiles/CompressionControl.h"
+#include "profiles/ProfileState.h"
+#include "profiles/QualityPresets.h"
 
 #include <QString>
 
 namespace quavix::core {
 
 struct AppState {
+    AppState() = default;
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
     AppPaths Paths;
     TaskList Tasks;
+    profiles::ProfileState Profiles;
+    profiles::QualitySlider Quality;
+    profiles::CompressionControl Compression;
     QString DvdSource;
-    int CompressPercent = 100;
+    // The share of automatic video rates kept by the compression knob (100 = none taken).
+    int& CompressPercent = Compression.CompressPercent;
     bool FirstShow = true;
     bool StopRequested = false;
     bool DVDMode = false;

@@ -12,12 +12,16 @@ struct StartupOptions {
     QString documentsDir;  // the user's documents folder
     QString appDir;        // the program's folder
     int processorCount = 1;
+    bool checkEngine = true; // check the media libraries (codes 001, 002, 002-1)
+    QString engineFolder;    // where the media libraries live; empty = the system's
 };
 
 struct StartupResult {
     bool ok = true;
     bool endAtOnce = false; // "FirstRun": end without setting anything up
     QString failureText;    // the start-up failure message, with its code
+    QString failureReason;  // what the check found, for the terminal
+    QString catalogueWarning; // why the catalogue was read only in part
     QString outputDir;      // the output folder box's text
 };
 

@@ -160,11 +160,11 @@ TEST(UpdateSchedule, CountsStartDaysAndAsksAtTheInterval) {
 TEST(Startup, PreparesFoldersAndReadsTheOutputFolder) {
     const QString docs = Scratch("startup_normal");
     AppState state;
-    StartupOptions options{QString(), docs, "/opt/quavix", 4};
+    StartupOptions options{QString(), docs, QUAVIX_BIN_DIR, 4};
     const StartupResult result = RunStartup(state, options);
-    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.ok) << result.failureReason.toStdString();
     EXPECT_FALSE(result.endAtOnce);
-    EXPECT_EQ(state.Paths.AppDir, "/opt/quavix/");
+    EXPECT_EQ(state.Paths.AppDir, QUAVIX_BIN_DIR "/");
     EXPECT_EQ(state.Paths.WorkDir, docs + "Orvane Soft/Quavix/");
     EXPECT_EQ(result.outputDir, state.Paths.WorkDir + "OutputVideo/");
     EXPECT_EQ(state.CompressPercent, 100);
@@ -189,7 +189,7 @@ TEST(Startup, FirstRunSetsNothingUpAndCleansNothing) {
 TEST(Startup, ShutdownEmptiesTheMergeFolderAndFreesTasks) {
     const QString docs = Scratch("startup_shutdown");
     AppState state;
-    RunStartup(state, {QString(), docs, "/opt/q", 2});
+    ASSERT_TRUE(RunStartup(state, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok);
     const QString merge = state.Paths.WorkDir + "MergeVideo/";
     fixtures::WriteFile((merge + "part_1.ts").toStdString(), "x");
     QDir().mkpath(merge + "nested/deeper");
@@ -201,4 +201,44 @@ TEST(Startup, ShutdownEmptiesTheMergeFolderAndFreesTasks) {
     EXPECT_TRUE(QDir(merge).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(QFileInfo::exists(state.Paths.WorkDir + "OutputVideo/keep.mp4"));
     EXPECT_TRUE(state.Tasks.IsEmpty());
+}
+
+TEST(Startup, MissingMediaLibrariesEndWithCode001) {
+    const QString docs = Scratch("startup_engine");
+    AppState state;
+    StartupOptions options{QString(), docs, "/opt/q", 2};
+    options.engineFolder = docs + "no-such-folder";
+    const StartupResult result = RunStartup(state, options);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.failureText,
+              "初期化失敗しました。もう一度インストールしてください！ コード=001");
+    EXPECT_FALSE(result.failureReason.isEmpty());
+
+    AppState fine;
+    EXPECT_TRUE(RunStartup(fine, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok); // system libraries
+}
+
+TEST(Startup, CatalogueDecidesTheStartAndTheDefaultProfile) {
+    const QString docs = Scratch("startup_catalogue");
+    const QString emptyApp = Scratch("startup_catalogue_app");
+    AppState missing;
+    const StartupResult failed = RunStartup(missing, {QString(), docs, emptyApp, 2});
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.failureText,
+              "初期化失敗しました。もう一度インストールしてください！ コード=003");
+
+    struct Case {
+        const char* stored;
+        int expected;
+    } cases[] = {{nullptr, 5}, {"12", 12}, {"100000", 5}};
+    for (const Case& c : cases) {
+        AppState state;
+        IniFile settings(docs + "Orvane Soft/Quavix/Se001.ini");
+        settings.EraseSection("ProFiles");
+        if (c.stored)
+            settings.WriteString("ProFiles", "Default", c.stored);
+        ASSERT_TRUE(RunStartup(state, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok);
+        EXPECT_GT(state.Profiles.LastCatalogueIndex, 100);
+        EXPECT_EQ(state.Profiles.CurrentIndex, c.expected) << (c.stored ? c.stored : "none");
+    }
 }

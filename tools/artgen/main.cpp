@@ -16,6 +16,5 @@ int main(int argc, char** argv) {
     const QString dataDir = QString::fromLocal8Bit(argv[2]);
     bool ok = artgen::DrawCoreArt(binDir);
     ok = artgen::DrawProfileArt(binDir, dataDir) && ok;
-    (void)dataDir;
     return ok ? 0 : 1;
 }
