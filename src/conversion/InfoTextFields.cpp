@@ -1,0 +1,50 @@
+#include "conversion/InfoTextFields.h"
+
+namespace quavix::conversion {
+
+namespace {
+
+qsizetype FindMarker(const QString& info, const QString& marker) {
+    const qsizetype firstLineEnd = info.indexOf(u'\n');
+    return info.indexOf(marker, firstLineEnd < 0 ? 0 : firstLineEnd);
+}
+
+} // namespace
+
+QString InfoField(const QString& info, const QString& marker, int offset, int length) {
+    const qsizetype at = FindMarker(info, marker);
+    if (at < 0)
+        return {};
+    QString field = info.mid(at + offset, length);
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == u',' || field[i] == u'\r' || field[i] == u'\n') {
+            field.truncate(i);
+            break;
+        }
+    }
+    return field;
+}
+
+QString DurationText(const QString& info) {
+    return InfoField(info, kDurationMarker, 10, 12);
+}
+
+QString SecondDurationText(const QString& info) {
+    return InfoField(info, kSecondDurationMarker, static_cast<int>(kSecondDurationMarker.size()));
+}
+
+QString SourceSizeText(const QString& info) {
+    QString text = InfoField(info, kFileSizeMarker, static_cast<int>(kFileSizeMarker.size()) + 1);
+    const qsizetype dot = text.indexOf(u'.');
+    if (dot >= 0)
+        text.remove(dot, 3);
+    return text.toUpper();
+}
+
+QString BitrateText(const QString& info) {
+    QString text = InfoField(info, kBitrateMarker, static_cast<int>(kBitrateMarker.size()));
+    text.chop(4);
+    return text.trimmed();
+}
+
+} // namespace quavix::conversion
