@@ -57,13 +57,17 @@ QString Runner::SettingsOutputFolder() const {
 }
 
 OptionBuilder Runner::MakeBuilder(int segmentCounter) {
-    BuildContext build{m_ctx.Codecs, m_ctx.Settings, m_ctx.Run, m_ctx.State.Compression};
-    build.OutputFolder = m_ctx.Controls.Edit1;
-    build.WorkDir = m_ctx.State.Paths.WorkDir;
-    build.DVDMode = m_ctx.State.DVDMode;
-    build.SegmentCounter = segmentCounter;
-    build.MergeList = &m_mergeList;
-    build.EncoderExists = m_ctx.EncoderExists;
+    BuildContext build{m_ctx.Codecs,
+                       m_ctx.Settings,
+                       m_ctx.Run,
+                       m_ctx.State.Compression,
+                       m_ctx.Controls.Edit1,
+                       m_ctx.State.Paths.WorkDir,
+                       m_ctx.State.DVDMode,
+                       segmentCounter,
+                       &m_mergeList,
+                       m_ctx.EncoderExists,
+                       {}};
     return OptionBuilder(std::move(build));
 }
 

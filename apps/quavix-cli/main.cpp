@@ -1,0 +1,27 @@
+// quavix-cli: the profile array, the probe, the option builder and the conversion runner
+// without windows. Runs on the offscreen platform (thumbnails are drawn with QPainter).
+#include "conversion/CliCommands.h"
+#include "core/AppPaths.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    quavix::conversion::CliEnvironment env;
+    env.AppDir = QCoreApplication::applicationDirPath();
+    env.DocumentsDir = quavix::core::DocumentsDir();
+    env.Processors = QThread::idealThreadCount();
+    return quavix::conversion::RunCli(arguments, out, err, env);
+}
