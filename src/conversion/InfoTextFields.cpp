@@ -1,5 +1,8 @@
 #include "conversion/InfoTextFields.h"
 
+#include "core/Numbers.h"
+#include "core/TimeText.h"
+
 namespace quavix::conversion {
 
 namespace {
@@ -45,6 +48,34 @@ QString BitrateText(const QString& info) {
     QString text = InfoField(info, kBitrateMarker, static_cast<int>(kBitrateMarker.size()));
     text.chop(4);
     return text.trimmed();
+}
+
+ProbedDuration DurationFromInfo(const QString& info, int64_t streamDuration) {
+    ProbedDuration d;
+    const QString text = DurationText(info);
+    if (streamDuration != -1) {
+        d.Microseconds = streamDuration;
+        d.Length = core::MicrosecondsToTimeText(streamDuration);
+        if (d.Microseconds <= 0) {
+            d.Length = text.left(8);
+            d.Microseconds = core::TimeTextToMicroseconds(text);
+        }
+    } else {
+        d.Length = text;
+        d.Microseconds = core::TimeTextToMicroseconds(text);
+    }
+    if (d.Microseconds <= 100000) {
+        d.Length = SecondDurationText(info);
+        d.Microseconds = core::TimeTextToMicroseconds(d.Length);
+    }
+    return d;
+}
+
+int64_t SizeBasedDuration(int64_t fileSize, int64_t videoBitrate, int64_t audioBitrate) {
+    const double rates = double(videoBitrate + audioBitrate) / 1000 / 10000;
+    if (rates <= 0)
+        return 0;
+    return core::RoundHalfEven(double(fileSize) / 1024 / 1024 / rates) * int64_t{1000000};
 }
 
 } // namespace quavix::conversion

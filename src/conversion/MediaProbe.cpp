@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace quavix::conversion {
 
@@ -109,22 +110,10 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
 
     engine::VideoStreamInfo video;
     const bool videoInfo = decoder.GetVideoStreamInfo(decoder.FirstVideoStream(), video);
-    if (videoInfo && video.Duration != -1) {
-        task->FDuration = video.DurationScaled;
-        task->length = core::MicrosecondsToTimeText(task->FDuration);
-        if (task->FDuration <= 0) {
-            task->length = durationText.left(8);
-            task->FDuration = core::TimeTextToMicroseconds(durationText);
-        }
-    } else {
-        task->length = durationText;
-        task->FDuration = core::TimeTextToMicroseconds(durationText);
-    }
-    if (task->FDuration <= 100000) {
-        const QString second = SecondDurationText(info);
-        task->length = second;
-        task->FDuration = core::TimeTextToMicroseconds(second);
-    }
+    const ProbedDuration duration =
+        DurationFromInfo(info, videoInfo && video.Duration != -1 ? video.DurationScaled : -1);
+    task->length = duration.Length;
+    task->FDuration = duration.Microseconds;
 
     // The thumbnail shows the picture at 2 % of the length; a file that cannot seek there
     // is opened again and shows its first picture.
@@ -214,9 +203,7 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
 
     // No usable length anywhere: estimate it from the size and the rates.
     if (task->FDuration <= 10000) {
-        const double rates = double(task->s_Video_Bitrate + task->s_Audio_Bitrate) / 1000 / 10000;
-        task->FDuration =
-            core::RoundHalfEven(double(fileSize) / 1024 / 1024 / rates) * int64_t{1000000};
+        task->FDuration = SizeBasedDuration(fileSize, task->s_Video_Bitrate, task->s_Audio_Bitrate);
     }
     task->length = core::MicrosecondsToTimeText(task->FDuration);
     task->StartTime = 0;
