@@ -88,18 +88,28 @@ static QImage MainBackground() {
     p.setFont(title);
     p.setPen(Qt::white);
     p.drawText(QRectF(62, 0, 200, 64), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quavix"));
-    // Task list well and the profile side panel.
+    // Tool strip under the title bar.
+    p.fillRect(QRect(0, 64, w, 32), QColor(0xe9, 0xee, 0xf5));
     p.setPen(kPanelLine);
+    p.drawLine(0, 95, w, 95);
+    // Task list well (list and scroll bar) and the profile side panel.
     p.setBrush(Qt::white);
-    p.drawRect(QRectF(5.5, 99.5, 728, 470));
-    p.drawRoundedRect(QRectF(739.5, 99.5, 214, 470), 6, 6);
-    // Bottom bar.
-    QLinearGradient b(0, 580, 0, 640);
+    p.drawRect(QRectF(1.5, 99.5, 736, 470));
+    p.setBrush(QColor(0xfb, 0xfc, 0xfe));
+    p.drawRoundedRect(QRectF(735.5, 99.5, 221, 470), 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(739, 143, 200, 230), 8, 8);
+    // Bottom bar with the compression track.
+    QLinearGradient b(0, 574, 0, 640);
     b.setColorAt(0, QColor(0xe6, 0xeb, 0xf2));
     b.setColorAt(1, QColor(0xd9, 0xe0, 0xea));
-    p.fillRect(QRect(0, 580, w, 60), b);
+    p.fillRect(QRect(0, 574, w, 66), b);
     p.setPen(kPanelLine);
-    p.drawLine(0, 580, w, 580);
+    p.drawLine(0, 574, w, 574);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc4, 0xcf, 0xdd));
+    p.drawRoundedRect(QRectF(190, 587, 562, 4), 2, 2);
     return img;
 }
 
@@ -126,8 +136,9 @@ static QImage EmptyListPicture() {
 // hover and darkens when pressed.
 template <typename Glyph> static QImage TitleButton(const QColor& hoverColor, Glyph glyph) {
     return Strip(28, 28, [&](QPainter& p, const QRectF& r, int frame) {
-        QColor plate = frame == 1 ? hoverColor : frame == 2 ? hoverColor.darker(130)
-                                                            : QColor(255, 255, 255, 0);
+        QColor plate = frame == 1   ? hoverColor
+                       : frame == 2 ? hoverColor.darker(130)
+                                    : QColor(255, 255, 255, 0);
         p.setPen(Qt::NoPen);
         p.setBrush(plate);
         p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 5, 5);

@@ -2,6 +2,8 @@
 // Usage: quavix-artgen <program folder> <data folder>
 #include "CoreArt.h"
 #include "ProfileArt.h"
+#include "ProfilesUiArt.h"
+#include "UiArt.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -16,5 +18,7 @@ int main(int argc, char** argv) {
     const QString dataDir = QString::fromLocal8Bit(argv[2]);
     bool ok = artgen::DrawCoreArt(binDir);
     ok = artgen::DrawProfileArt(binDir, dataDir) && ok;
+    ok = artgen::DrawProfilesUiArt(binDir) && ok;
+    ok = artgen::DrawUiArt(binDir) && ok;
     return ok ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 #include "ui/controls/TGlyfButton.h"
 
+#include "ui/controls/StripFrames.h"
+
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace quavix::ui {
 
@@ -49,30 +50,11 @@ void TGlyfButton::SetTextOffset(int left, int top) {
 }
 
 QImage TGlyfButton::Frame(int index) const {
-    if (m_strip.isNull())
-        return {};
-    const int w = m_strip.width() / 4;
-    return m_strip.copy(index * w, 0, w, m_strip.height());
+    return StripFrame(m_strip, index);
 }
 
 QImage TGlyfButton::BlendedFrame(int counter) const {
-    QImage a = Frame(0).convertToFormat(QImage::Format_ARGB32);
-    const QImage b = Frame(1).convertToFormat(QImage::Format_ARGB32);
-    if (a.isNull())
-        return a;
-    for (int y = 0; y < a.height(); ++y) {
-        auto* pa = reinterpret_cast<QRgb*>(a.scanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            auto mix = [counter](int from, int to) {
-                // Rounded toward minus infinity, as the channel difference may be negative.
-                return from + static_cast<int>(std::floor((to - from) * counter / 256.0));
-            };
-            pa[x] = qRgba(mix(qRed(pa[x]), qRed(pb[x])), mix(qGreen(pa[x]), qGreen(pb[x])),
-                          mix(qBlue(pa[x]), qBlue(pb[x])), mix(qAlpha(pa[x]), qAlpha(pb[x])));
-        }
-    }
-    return a;
+    return BlendFrames(Frame(0), Frame(1), counter);
 }
 
 void TGlyfButton::Show(int frame) {

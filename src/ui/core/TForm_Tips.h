@@ -2,16 +2,19 @@
 // The one message and question box. Its tag picks the buttons: 0 OK only, 1 OK and Cancel,
 // 2 OK and Cancel with the delete-source tick box. OK answers 2, Cancel or close answer 1.
 #include "core/IUserPrompt.h"
+#include "ui/core/SkinDialog.h"
 
 #include <QCheckBox>
-#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <optional>
 
 namespace quavix::ui {
 
 class TGlyfButton;
 
-class TForm_Tips : public QDialog {
+class TForm_Tips : public SkinDialog {
     Q_OBJECT
 public:
     static constexpr int kConfirmed = 2;
@@ -23,24 +26,26 @@ public:
     // The text is the caption; each "\r" starts a new line.
     int ShowText(const QString& text, int tag);
 
+    // The rename mode of one showing: the name field instead of the text, filled with
+    // `current` and all selected, OK and Cancel. The entered name, or nothing if declined.
+    std::optional<QString> AskRename(const QString& current);
+    bool RenameMode() const { return m_renameMode; }
+
+    QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QWidget* OK_BUTTON = nullptr;
     QWidget* CANCEL_BUTTON = nullptr;
-    TGlyfButton* zvxsys_max = nullptr;
     QCheckBox* CheckBox1 = nullptr;
+    QLabel* RenameLabel = nullptr;
+    QLineEdit* Rename = nullptr;
 
 protected:
     void showEvent(QShowEvent*) override;
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
     void ApplyLayout();
 
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    bool m_renameMode = false;
 };
 
 // The GUI's answer to messages and questions from logic.
