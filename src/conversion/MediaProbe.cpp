@@ -89,6 +89,11 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
         fileInfo.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
         return fail(QStringLiteral("a text file"));
 
+    // Folders, pipes and devices are refused before opening: a pipe would wait for a writer.
+    if (!fileInfo.isFile())
+        return fail(fileInfo.exists() ? QStringLiteral("not a regular file")
+                                      : QStringLiteral("the file does not exist"));
+
     engine::TFFDecoder decoder(m_ctx.Registry);
     const std::string name = QFile::encodeName(path).toStdString();
     if (!decoder.LoadFile(name))

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <unistd.h>
 
 namespace quavix::testing {
 namespace {
@@ -168,6 +169,37 @@ TEST(Convert, CopiedAudioBesideEncodedVideo) {
     while (decoder.Decode(decoder.FirstVideoStream()))
         ++frames;
     EXPECT_EQ(frames, 50);
+}
+
+// An output folder that cannot take files: the task fails with the engine's reason and
+// leaves nothing behind.
+TEST(Convert, UnwritableOutputFolderFailsWithAReason) {
+    const std::string source = H264Clip();
+    const QString scratch = Q(fixtures::ScratchDir("convert_unwritable"));
+    const QString locked = scratch + "/locked";
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    // A folder below a plain file cannot exist, whoever runs the test; permissions only stop
+    // users other than root.
+    fixtures::WriteFile((scratch + "/plain").toStdString(), "x");
+    QStringList folders = {scratch + "/plain/below"};
+    if (geteuid() != 0)
+        folders << locked;
+    for (const QString& folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        core::TDVDItem task = Probed(source);
+        BuilderRig rig;
+        rig.outputFolder = folder;
+        rig.Apply(task, 8);
+        BuildContext ctx = rig.Context();
+        ctx.FileExists = {};
+        const OutputBuild out = OptionBuilder(ctx).GetOutputOptions(task);
+        const RunOutcome outcome = RunRecords(OptionBuilder::GetInputOptions(task), out, true);
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_FALSE(outcome.error.empty());
+        EXPECT_FALSE(QFile::exists(out.FileName));
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(Convert, PaddedFrameHasBlackBarsAboveAndBelow) {

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace quavix::testing {
 namespace {
@@ -215,6 +216,23 @@ TEST(MediaProbe, RawStreamTakesTheMeasuredDuration) {
     EXPECT_EQ(t.Audio_list, QStringList{"なし"});
 }
 
+TEST(MediaProbe, DisplayAspectOfAnamorphicSource) {
+    const std::string wide =
+        Clip("anamorphic.mp4",
+             {"-c:v", "libx264", "-preset", "ultrafast", "-aspect", "16:9", "-c:a", "aac"},
+             "720x576", 1);
+    ASSERT_FALSE(wide.empty());
+    ProbeRig rig;
+    MediaProbe probe = rig.Probe();
+    probe.AddFiles({Q(wide)}, ProbeSource::Drop);
+    ASSERT_EQ(rig.state.Tasks.Count(), 1);
+    const core::TDVDItem& t = *rig.state.Tasks[0];
+    EXPECT_EQ(t.s_AspectRatio, "1.777778");
+    EXPECT_EQ(t.S_WIDTH, 1024); // the picture as shown
+    EXPECT_EQ(t.S_HEIGHT, 576);
+    EXPECT_EQ(t.ico.pixel(65, 5), qRgb(0, 0, 0)); // 130×73 inside 130×99
+}
+
 TEST(MediaProbe, HeavySourceRateIsCapped) {
     const std::string raw =
         fixtures::Make("conv_raw_video.avi", {"-f", "lavfi", "-i", "testsrc2=s=320x240:r=25:d=1",
@@ -310,17 +328,22 @@ TEST(MediaProbe, FailuresAmongGoodFiles) {
     const QString folder = dir + "/a_folder.mp4";
     QDir().mkpath(folder);
     const QString tooLong = dir + u'/' + QString(300, u'x') + ".mp4";
+    const QString pipe = dir + "/a_pipe.mp4";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     // Dialog path: full paths are listed, a ".txt" is just another file.
     {
         ProbeRig rig;
         MediaProbe probe = rig.Probe();
         const ProbeReport report = probe.AddFiles(
-            {Q(clip), missing, picture, text, folder, tooLong, Q(tone)}, ProbeSource::Dialog);
+            {Q(clip), missing, picture, text, folder, tooLong, pipe, Q(tone)}, ProbeSource::Dialog);
         EXPECT_EQ(report.Added, 3);
-        EXPECT_EQ(report.Failed, 4);
-        EXPECT_EQ(report.FailureText,
-                  missing + u'\r' + picture + u'\r' + folder + u'\r' + tooLong + u'\r');
+        EXPECT_EQ(report.Failed, 5);
+        EXPECT_EQ(report.FailureText, missing + u'\r' + picture + u'\r' + folder + u'\r' + tooLong +
+                                          u'\r' + pipe + u'\r');
+        ASSERT_EQ(report.Errors.size(), 5);
+        EXPECT_TRUE(report.Errors[1].endsWith("a single picture"))
+            << report.Errors[1].toStdString();
         ASSERT_EQ(rig.state.Tasks.Count(), 3);
         EXPECT_EQ(rig.state.Tasks[1]->S_file, text);
         EXPECT_EQ(rig.state.Tasks[2]->OUTPUT, "conv_tone_mp3_Output_3");
