@@ -87,8 +87,14 @@ void dos_command::Execute() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), STDERR_FILENO);
+    // Its own process group, so a stop reaches whatever the command started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return fail(words.first() + QStringLiteral(": ") +
@@ -105,11 +111,11 @@ void dos_command::Execute() {
     while (true) {
         if (m_stop.load()) {
             if (!terminated) {
-                ::kill(pid, SIGTERM);
+                ::kill(-pid, SIGTERM);
                 terminated = true;
                 terminatedAt = Clock::now();
             } else if (Clock::now() - terminatedAt > std::chrono::milliseconds(kStopGraceMs)) {
-                ::kill(pid, SIGKILL);
+                ::kill(-pid, SIGKILL);
             }
         }
         pollfd p{readEnd.Get(), POLLIN, 0};
@@ -139,11 +145,11 @@ void dos_command::Execute() {
             break;
         if (m_stop.load()) {
             if (!terminated) {
-                ::kill(pid, SIGTERM);
+                ::kill(-pid, SIGTERM);
                 terminated = true;
                 terminatedAt = Clock::now();
             } else if (Clock::now() - terminatedAt > std::chrono::milliseconds(kStopGraceMs)) {
-                ::kill(pid, SIGKILL);
+                ::kill(-pid, SIGKILL);
             }
         }
         ::usleep(10000);

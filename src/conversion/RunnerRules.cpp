@@ -125,7 +125,8 @@ QString DvdMergeOptions(const QString& mainTitleOptions, int channels) {
 }
 
 QString SegmentOutputOptions(QString options, const QString& common) {
-    for (const char* name : {"-b:v", "-b:a", "-ac ", "-ar ", "-r "})
+    // Whole options only: "-r" must not take the "-r" of "-ar".
+    for (const char* name : {"-b:v", "-b:a", "-ac", "-ar", "-r"})
         RemoveOption(options, QString::fromLatin1(name));
     return common + options;
 }
