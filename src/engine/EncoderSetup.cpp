@@ -134,21 +134,21 @@ bool EncoderSetup::Open(AVCodecContext* ctx, const OutputSettings& s, std::strin
                                                                   : decltype(s.videoCodecOptions){};
     for (const auto& [key, value] : options)
         av_dict_set(&raw, key.c_str(), value.c_str(), 0);
+    // A failed open resets ctx->codec, so the name is taken before.
+    const std::string codecName = ctx->codec ? ctx->codec->name : "?";
     int rc = avcodec_open2(ctx, ctx->codec, &raw);
     const AVDictionaryEntry* unused = av_dict_get(raw, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     std::string unusedKey = unused ? unused->key : "";
     av_dict_free(&raw);
     if (rc < 0) {
-        error = std::string("cannot open encoder ") + ctx->codec->name + ": " + AvErrorText(rc);
-        if (rc == AVERROR_EXPERIMENTAL) {
-            error = std::string("encoder ") + ctx->codec->name +
-                    " is experimental: add -strict experimental";
-        }
+        error = "cannot open encoder " + codecName + ": " + AvErrorText(rc);
+        if (rc == AVERROR_EXPERIMENTAL)
+            error = "encoder " + codecName + " is experimental: add -strict experimental";
         return false;
     }
     if (!unusedKey.empty()) {
         error =
-            std::string("encoder ") + ctx->codec->name + " does not take the option " + unusedKey;
+            "encoder " + codecName + " does not take the option " + unusedKey;
         return false;
     }
     return true;

@@ -113,6 +113,18 @@ TEST(EncoderBadInput, CopiedCodecTheContainerCannotHoldFailsTheTask) {
     EXPECT_FALSE(encodertest::Exists(out));
 }
 
+// An encoder that refuses the frame size (h263 takes only a few fixed sizes) fails the
+// task with the encoder's name instead of crashing the worker.
+TEST(EncoderBadInput, EncoderRefusingTheFrameSizeFailsTheTask) {
+    const std::string out = fixtures::ScratchDir("h263size") + "/x.3gp";
+    auto result = encodertest::ConvertOne(encodertest::Clip(), "", out, "-c:v h263 -s 320x240");
+    ASSERT_NE(result.Of(0), nullptr);
+    EXPECT_FALSE(result.Of(0)->Finished);
+    EXPECT_NE(result.Of(0)->ErrorMessage.find("h263"), std::string::npos)
+        << result.Of(0)->ErrorMessage;
+    EXPECT_FALSE(encodertest::Exists(out));
+}
+
 // A disk that fills up: a 64 KiB tmpfs where the machine allows mounting one, else a file
 // size limit on the console encoder. Either way a clear error and no file left behind.
 TEST(EncoderBadInput, FullDiskFailsAndRemovesTheOutput) {
