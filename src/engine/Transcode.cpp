@@ -392,7 +392,6 @@ struct Transcode::Impl {
     }
 
     bool AddCopy(int input, int stream) {
-        const OutputSettings& o = job.output;
         AVStream* ist = StreamOf(input, stream);
         std::string why;
         if (!EncoderSetup::ContainerHolds(format, ist->codecpar->codec_id, why))
@@ -402,28 +401,6 @@ struct Transcode::Impl {
         out->copy = true;
         out->copyInput = input;
         out->copyStream = stream;
-        out->st = output.NewStream(why);
-        if (!out->st)
-            return Fail(why);
-        if (avcodec_parameters_copy(out->st->codecpar, ist->codecpar) < 0)
-            return Fail("cannot copy the stream parameters");
-        out->st->codecpar->codec_tag = 0;
-        if (out->type == AVMEDIA_TYPE_VIDEO && o.videoTag)
-            out->st->codecpar->codec_tag = o.videoTag;
-        if (out->type == AVMEDIA_TYPE_AUDIO && o.audioTag)
-            out->st->codecpar->codec_tag = o.audioTag;
-        out->st->time_base = ist->time_base;
-        out->st->avg_frame_rate = ist->avg_frame_rate;
-        out->st->r_frame_rate = ist->r_frame_rate;
-        out->st->sample_aspect_ratio = ist->sample_aspect_ratio;
-        out->st->disposition = ist->disposition;
-        av_dict_copy(&out->st->metadata, ist->metadata, 0);
-        if (out->type == AVMEDIA_TYPE_VIDEO && o.aspectNum > 0 && ist->codecpar->width > 0) {
-            AVRational sar =
-                av_mul_q({o.aspectNum, o.aspectDen}, {ist->codecpar->height, ist->codecpar->width});
-            out->st->sample_aspect_ratio = sar;
-            out->st->codecpar->sample_aspect_ratio = sar;
-        }
         out->initialized = true;
         inputs[input]->copyTo[stream].push_back(static_cast<int>(outs.size()));
         outs.push_back(std::move(out));
@@ -678,10 +655,13 @@ struct Transcode::Impl {
                 }
             }
         }
-        // Encoded streams get their muxer stream now, in output order.
+        // Every stream gets its muxer stream now, in output order.
         for (auto& out : outs) {
-            if (out->copy)
+            if (out->copy) {
+                if (!SetUpCopyStream(*out))
+                    return false;
                 continue;
+            }
             out->st = output.NewStream(why);
             if (!out->st)
                 return Fail(why);
@@ -726,6 +706,38 @@ struct Transcode::Impl {
         av_dict_copy(&out.st->metadata, src.st->metadata, 0);
         out.enc = std::move(enc);
         out.initialized = true;
+        return true;
+    }
+
+    // A copied stream's muxer stream, set up from its source. Made together with the encoded
+    // ones so the file's streams keep the order of the mapping.
+    bool SetUpCopyStream(OutStream& copied) {
+        OutStream* out = &copied;
+        const OutputSettings& o = job.output;
+        AVStream* ist = StreamOf(out->copyInput, out->copyStream);
+        std::string why;
+        out->st = output.NewStream(why);
+        if (!out->st)
+            return Fail(why);
+        if (avcodec_parameters_copy(out->st->codecpar, ist->codecpar) < 0)
+            return Fail("cannot copy the stream parameters");
+        out->st->codecpar->codec_tag = 0;
+        if (out->type == AVMEDIA_TYPE_VIDEO && o.videoTag)
+            out->st->codecpar->codec_tag = o.videoTag;
+        if (out->type == AVMEDIA_TYPE_AUDIO && o.audioTag)
+            out->st->codecpar->codec_tag = o.audioTag;
+        out->st->time_base = ist->time_base;
+        out->st->avg_frame_rate = ist->avg_frame_rate;
+        out->st->r_frame_rate = ist->r_frame_rate;
+        out->st->sample_aspect_ratio = ist->sample_aspect_ratio;
+        out->st->disposition = ist->disposition;
+        av_dict_copy(&out->st->metadata, ist->metadata, 0);
+        if (out->type == AVMEDIA_TYPE_VIDEO && o.aspectNum > 0 && ist->codecpar->width > 0) {
+            AVRational sar =
+                av_mul_q({o.aspectNum, o.aspectDen}, {ist->codecpar->height, ist->codecpar->width});
+            out->st->sample_aspect_ratio = sar;
+            out->st->codecpar->sample_aspect_ratio = sar;
+        }
         return true;
     }
 
