@@ -555,14 +555,18 @@ void Runner::Timer1Timer() {
             AdvanceRemainingTime(*task);
         }
     }
-    for (const TJobEntry& job : m_jobs) {
+    for (TJobEntry& job : m_jobs) {
         if (job.IsSegment)
             continue;
         core::TDVDItem* task = tasks.At(job.ListIndex);
         if (!task)
             continue;
         const bool inProgress = task->Progress > 0 && task->Progress < 100;
-        const bool started = job.Started || (m_externalRunning && task->check && inProgress);
+        // The external encoder reports no start: a ticked task in progress has started, and
+        // stays so once it is done and unticked.
+        if (m_externalRunning && task->check && inProgress)
+            job.Started = true;
+        const bool started = job.Started;
         if (started && task->check && inProgress)
             AdvanceRemainingTime(*task);
         else if (!started || task->Progress != 100)
