@@ -43,6 +43,10 @@ QString ChannelsEntry(int channels) {
     }
 }
 
+QString SettingsItemCaption(const QString& item) {
+    return item == QLatin1String("-1") ? kSmartFit : item;
+}
+
 namespace {
 
 // Sets a flag for a scope and puts the previous value back, also on an early return.

@@ -27,6 +27,9 @@ QString AudioBitrateEntry(int64_t bitsPerSecond); // "128 kbps", "7.95 kbps"
 QString SampleRateEntry(int64_t hertz);           // "44100 Hz"
 QString ChannelsEntry(int channels);              // "2 チャンネルステレオ"
 
+// How a list item reads on screen: the automatic encoder "-1" reads "スマートフィット".
+QString SettingsItemCaption(const QString& item);
+
 // Replaces every profile-driven list of `settings` by profile p's items and shows t's
 // values; sets the norm to the profile's. An empty encoder list of the profile is first
 // stored as "-1" (video) or "Default" (audio) in the catalogue, and an empty encoder of the

@@ -112,11 +112,12 @@ struct SettingsWorld {
     RecordingSettingsView view;
     OutputSettingsLogic logic;
 
-    explicit SettingsWorld(const std::string& name)
+    // otherView: the windows' signals instead of the recording view.
+    explicit SettingsWorld(const std::string& name, ISettingsView* otherView = nullptr)
         : dir(QString::fromStdString(fixtures::ScratchDir(name))),
           setup(dir + QStringLiteral("/Se001.ini")), user(dir + QStringLiteral("/User.ini")),
           logic({tasks, profiles, codecs, compression, quality, settings, setup, user, prompt,
-                 view}) {}
+                 otherView ? *otherView : view}) {}
 
     // A one-minute 1920 x 1080 source with the profile applied.
     core::TDVDItem* AddTask(const QString& file, bool downloading = false, int profile = 0) {

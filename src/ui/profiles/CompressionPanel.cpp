@@ -9,7 +9,7 @@ namespace quavix::ui {
 using profiles::CompressionControl;
 
 CompressionPanel::CompressionPanel(const QString& appDir, profiles::OutputSettingsLogic& logic,
-                                   SettingsViewSignals& signals, QWidget* parent)
+                                   SettingsViewSignals& viewSignals, QWidget* parent)
     : QWidget(parent), m_logic(logic), m_control(logic.Context().Compression) {
     setObjectName(QStringLiteral("CompressionPanel"));
     resize(kSize);
@@ -44,7 +44,7 @@ CompressionPanel::CompressionPanel(const QString& appDir, profiles::OutputSettin
     Label4->setGeometry(CompressionControl::KnobMaxLeft + 20 + 8 - kPanelLeft, 0, 56, 22);
     Label4->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    connect(&signals, &SettingsViewSignals::settingsChanged, this, &CompressionPanel::Sync);
+    connect(&viewSignals, &SettingsViewSignals::settingsChanged, this, &CompressionPanel::Sync);
     Sync();
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr QSize kSize{700, 22};
 
     CompressionPanel(const QString& appDir, profiles::OutputSettingsLogic& logic,
-                     SettingsViewSignals& signals, QWidget* parent = nullptr);
+                     SettingsViewSignals& viewSignals, QWidget* parent = nullptr);
 
     // Puts the panel at its main-window left edge and the given top.
     void Place(int top) { move(kPanelLeft, top); }

@@ -27,7 +27,7 @@ public:
     static constexpr QPoint kVbrValuePos{288, 70}; // inside the video panel
 
     TForm_Set(const QString& appDir, profiles::OutputSettingsLogic& logic,
-              SettingsViewSignals& signals, QWidget* owner = nullptr);
+              SettingsViewSignals& viewSignals, QWidget* owner = nullptr);
 
     QWidget* VideoPanel = nullptr;
     QWidget* AudioPanel = nullptr;

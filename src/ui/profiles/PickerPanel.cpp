@@ -14,8 +14,8 @@ namespace quavix::ui {
 using namespace quavix::profiles;
 
 PickerPanel::PickerPanel(const QString& appDir, OutputSettingsLogic& logic,
-                         SettingsViewSignals& signals, QWidget* parent)
-    : QWidget(parent), m_logic(logic), m_signals(signals), m_model(appDir) {
+                         SettingsViewSignals& viewSignals, QWidget* parent)
+    : QWidget(parent), m_logic(logic), m_signals(viewSignals), m_model(appDir) {
     setObjectName(QStringLiteral("PRO_MENU"));
     setGeometry(PickerFinalLeft, PickerTop, PickerPanelWidth, PickerPanelHeight);
     Menu_Canvas = new TMYPaintBox(this);

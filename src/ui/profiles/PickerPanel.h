@@ -18,7 +18,7 @@ class PickerPanel : public QWidget {
     Q_OBJECT
 public:
     PickerPanel(const QString& appDir, profiles::OutputSettingsLogic& logic,
-                SettingsViewSignals& signals, QWidget* parent = nullptr);
+                SettingsViewSignals& viewSignals, QWidget* parent = nullptr);
 
     TMYPaintBox* Menu_Canvas = nullptr;
     profiles::PickerModel& Model() { return m_model; }

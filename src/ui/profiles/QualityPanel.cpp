@@ -7,7 +7,7 @@
 namespace quavix::ui {
 
 QualityPanel::QualityPanel(const QString& appDir, profiles::OutputSettingsLogic& logic,
-                           SettingsViewSignals& signals, QWidget* parent)
+                           SettingsViewSignals& viewSignals, QWidget* parent)
     : QWidget(parent), m_logic(logic), m_slider(logic.Context().Quality) {
     setObjectName(QStringLiteral("QualityPanel"));
     resize(kSize);
@@ -41,7 +41,7 @@ QualityPanel::QualityPanel(const QString& appDir, profiles::OutputSettingsLogic&
     connect(QC_BUTTON, &SliderKnob::pressed, this, &QualityPanel::QC_BUTTONMouseDown);
     connect(QC_BUTTON, &SliderKnob::moved, this, &QualityPanel::QC_BUTTONMouseMove);
     connect(QC_BUTTON, &SliderKnob::released, this, &QualityPanel::QC_BUTTONMouseUp);
-    connect(&signals, &SettingsViewSignals::settingsChanged, this, &QualityPanel::Sync);
+    connect(&viewSignals, &SettingsViewSignals::settingsChanged, this, &QualityPanel::Sync);
     Sync();
 }
 

@@ -23,7 +23,7 @@ public:
     static constexpr QSize kSize{236, 56};
 
     QualityPanel(const QString& appDir, profiles::OutputSettingsLogic& logic,
-                 SettingsViewSignals& signals, QWidget* parent = nullptr);
+                 SettingsViewSignals& viewSignals, QWidget* parent = nullptr);
 
     QLabel* QC_Image = nullptr;
     SliderKnob* QC_BUTTON = nullptr;
