@@ -2,6 +2,7 @@
 
 #include "engine/EncoderSetup.h"
 #include "engine/FilterChain.h"
+#include "engine/FramePool.h"
 #include "engine/OutputFile.h"
 #include "engine/StreamDecoder.h"
 
@@ -61,6 +62,7 @@ struct Source {
     int64_t nextPts = AV_NOPTS_VALUE; // source time base
     int64_t endPts = AV_NOPTS_VALUE;
     SwsContextPtr toBgra;
+    FramePool bgraFrames;
     bool hookStopped = false;
     int64_t frames = 0;
 };
@@ -95,6 +97,7 @@ struct OutStream {
     bool bgra = false; // the graph delivers BGRA for the output hook
     bool hookStopped = false;
     SwsContextPtr toEncoder;
+    FramePool encoderFrames;
     AVPixelFormat encoderFormat = AV_PIX_FMT_NONE;
     AVRational frameRate{0, 1};
     int64_t frames = 0;
@@ -925,13 +928,8 @@ struct Transcode::Impl {
     }
 
     bool ConvertToBgra(Source& src, AVFrame* in, FramePtr& out) {
-        out.reset(av_frame_alloc());
+        out = src.bgraFrames.Get(in->width, in->height, AV_PIX_FMT_BGRA);
         if (!out)
-            return Fail("out of memory");
-        out->format = AV_PIX_FMT_BGRA;
-        out->width = in->width;
-        out->height = in->height;
-        if (av_frame_get_buffer(out.get(), 0) < 0)
             return Fail("out of memory");
         SwsContext* sws = sws_getCachedContext(
             src.toBgra.release(), in->width, in->height, static_cast<AVPixelFormat>(in->format),
@@ -1270,17 +1268,16 @@ struct Transcode::Impl {
     }
 
     bool ToEncoderFormat(OutStream& out, const AVFrame* in, FramePtr& result) {
-        result.reset(av_frame_alloc());
+        result = out.encoderFrames.Get(in->width, in->height, out.encoderFormat);
         if (!result)
             return Fail("out of memory");
-        result->format = out.encoderFormat;
-        result->width = in->width;
-        result->height = in->height;
-        if (av_frame_get_buffer(result.get(), 0) < 0)
-            return Fail("out of memory");
+        // The size stays, so only the chroma is resampled. On the way to BGRA each 4:2:0
+        // chroma sample was repeated over its pixels, so averaging them gives it back as it
+        // was (the fast bilinear pass blurred it, and the encoder spent time and bits on the
+        // difference); chroma taken per input pixel is also the scaler's quickest BGRA path.
         SwsContext* sws = sws_getCachedContext(
             out.toEncoder.release(), in->width, in->height, AV_PIX_FMT_BGRA, in->width, in->height,
-            out.encoderFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+            out.encoderFormat, SWS_AREA | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
         out.toEncoder.reset(sws);
         if (!sws)
             return Fail("cannot convert the pictures for the encoder");
