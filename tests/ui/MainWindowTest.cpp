@@ -1,8 +1,11 @@
 // The bare main window, the splash and the program's single-instance start.
+#include "core/IniFile.h"
 #include "core/Startup.h"
 #include "ui/controls/TGlyfButton.h"
+#include "ui/controls/TGlyfScrollBar.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TLOGO_FLASH.h"
+#include "ui/list/TaskListView.h"
 
 #include "common/Fixtures.h"
 
@@ -148,8 +151,8 @@ TEST(Program, ASecondStartLeavesOneInstance) {
     const QString home = QString::fromStdString(fixtures::ScratchDir("program_home"));
     const QString runtime = home + "/run";
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("XDG_RUNTIME_DIR", runtime);
@@ -185,4 +188,106 @@ TEST(Program, ASecondStartLeavesOneInstance) {
     EXPECT_TRUE(QDir(home + "/Documents/Orvane Soft/Quavix/OutputVideo").exists());
     first.kill();
     first.waitForFinished();
+}
+
+TEST(MainWindow, MenusHintsAndControls) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    const QStringList info = [&] {
+        QStringList t;
+        for (QAction* a : w.PopupMenu_info->actions())
+            t << a->text();
+        return t;
+    }();
+    ASSERT_EQ(info.size(), 7);
+    EXPECT_EQ(info.mid(2), (QStringList{"再生", "電子メールサポート", "Twitterサポート",
+                                        "アップデートログをチェック", "アバウト"}));
+    EXPECT_EQ(w.PopupMenu2->actions()[0]->text(), "ダウンロードリスト");
+    EXPECT_EQ(w.PopupMenu2->actions()[2]->text(), "ファイル保存先を開く");
+    const QList<QAction*> list = w.PaintBox1->PopupMenu_list->actions();
+    ASSERT_EQ(list.size(), 15);
+    const std::pair<int, const char*> captions[] = {{0, "プレビュー"},
+                                                    {2, "削除"},
+                                                    {3, "クリア"},
+                                                    {5, "リネーム"},
+                                                    {6, "編集"},
+                                                    {7, "すべてアクティブ化"},
+                                                    {8, "すべて非アクティブ化"},
+                                                    {10, "ファイル保存先を開く"},
+                                                    {11, "ソースファイル情報"},
+                                                    {13, "URLの追加"},
+                                                    {14, "ソースページへ"}};
+    for (const auto& [index, caption] : captions)
+        EXPECT_EQ(list[index]->text(), QString::fromUtf8(caption)) << index;
+    const std::pair<ui::TGlyfButton*, const char*> hints[] = {
+        {w.GlyfButton8, "Chimeforge"}, {w.GlyfButton4, "アップデートの確認"},
+        {w.GlyfButton3, "オプション"}, {w.GlyfButton2, "ヘルプセンター"},
+        {w.GlyfButton1, "メニュー"},   {w.GlyfButton6, "最小化"},
+        {w.zvxsys_max, "閉じる"}};
+    for (const auto& [button, hint] : hints)
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(hint));
+    EXPECT_FALSE(w.run_button->isEnabled());
+    EXPECT_TRUE(w.cancel_button->isHidden());
+    EXPECT_FALSE(w.IsConverting());
+    EXPECT_EQ(w.PaintBox1->size(), QSize(728, 470));
+    EXPECT_TRUE(w.OpenDestinationFolder1->isChecked());
+    EXPECT_TRUE(w.Label1->text().startsWith("フォーマット: "));
+}
+
+TEST(MainWindow, FirstShowingAdvancesTheUpdateSchedule) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    QSignalSpy check(&w, &ui::TDvdVideoConverter::updateCheckRequested);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(f.state.FirstShow);
+    core::IniFile ini(f.state.Paths.WorkDir + "Se001.ini");
+    EXPECT_EQ(ini.ReadString("Setup", "Date", ""), QDate::currentDate().toString("yyyy-MM-dd"));
+    // A fresh folder counts its first day and checks (every day is the default interval).
+    EXPECT_EQ(check.count(), 1);
+    w.hide();
+    w.show();
+    EXPECT_EQ(check.count(), 1);
+}
+
+TEST(MainWindow, TasksInTheListAndTheClearButton) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    for (int i = 0; i < 6; ++i) {
+        auto t = std::make_unique<core::TDVDItem>();
+        t->outname = QStringLiteral("夏休みの思い出_%1_Output_%2").arg(i).arg(i + 1);
+        t->EXT = ".mp4";
+        t->S_EXT = "MOV";
+        t->Size_s = "120 MB";
+        t->Size_t = "48 MB";
+        t->length = "00:03:12";
+        t->EndTime = 192000000;
+        t->Width = -1;
+        t->S_WIDTH = 1920;
+        t->S_HEIGHT = 1080;
+        t->Title.Video.Width = 1920;
+        t->Title.Video.Height = 1080;
+        t->Audio_list = {"Japanese aac, 48000 Hz, stereo,1"};
+        t->Subtitle_list = {"なし", "サブタイトルの追加"};
+        t->ico = QImage(130, 99, QImage::Format_RGB32);
+        t->ico.fill(QColor::fromHsv(40 * i, 120, 200));
+        t->Progress = i == 1 ? 64 : 0;
+        t->_converter = "3";
+        t->TimeString = i == 1 ? "残り時間: 00:01:10" : "";
+        t->Clip = i == 2;
+        f.state.Tasks.Add(std::move(t), w);
+    }
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(w.LOGO_IMAGE->isVisible());
+    EXPECT_TRUE(w.run_button->isEnabled());
+    EXPECT_TRUE(w.Clear_button->isEnabled());
+    EXPECT_EQ(w.GlyfScrollBar1->MaxHeight(), 634);
+    SaveShot(w, "main_window_tasks.png");
+    w.ListWheel(-120);
+    EXPECT_EQ(w.GlyfScrollBar1->Position(), 30);
+    QTest::mouseClick(w.Clear_button, Qt::LeftButton);
+    EXPECT_TRUE(f.state.Tasks.IsEmpty());
+    EXPECT_TRUE(w.LOGO_IMAGE->isVisible());
+    EXPECT_FALSE(w.run_button->isEnabled());
 }

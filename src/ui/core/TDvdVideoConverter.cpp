@@ -1,57 +1,95 @@
 #include "ui/core/TDvdVideoConverter.h"
 
+#include "core/SetupKeys.h"
+#include "core/UpdateSchedule.h"
+#include "profiles/ProfileDisplay.h"
 #include "ui/controls/TGlyfButton.h"
+#include "ui/controls/TGlyfButton_trun.h"
+#include "ui/controls/TGlyfScrollBar.h"
+#include "ui/controls/TMYPaintBox.h"
+#include "ui/core/TForm_Tips.h"
+#include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
+#include "ui/dialogs/MakerAddresses.h"
+#include "ui/dialogs/TForm28.h"
+#include "ui/dialogs/TForm_INFO.h"
+#include "ui/dialogs/TForm_about.h"
+#include "ui/dialogs/TForm_end_tip.h"
+#include "ui/dialogs/TForm_end_tip_hd.h"
+#include "ui/dialogs/TForm_help.h"
+#include "ui/dialogs/TForm_saveof.h"
+#include "ui/dialogs/TForm_sub_wait.h"
+#include "ui/dialogs/TForm_wait.h"
+#include "ui/list/TaskListView.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
 
 namespace quavix::ui {
 
+namespace {
+// Where the list and the profile picture lie on the window picture.
+const QRect kListRect(2, 100, 728, 470);
+const QRect kProfilePictureRect(739, 143, 200, 230);
+const QPoint kQualityBarPos(739, 498);
+
+const QString kConfirmQuitWhileConverting = QStringLiteral("変換中です。終了を確定します?");
+const QString kMergeTip =
+    QStringLiteral("1.「全ビデオのマージ」をアクティベーションした後、全ての選択したアイテムを \r  "
+                   "一つのビデオファイルにマージされます。 "
+                   "\r2.ビデオトリミングを使用した場合、この機能は無効です。");
+} // namespace
+
 TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& outputDir,
                                        QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_state(state) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_state(state),
+      m_processors(std::max(QThread::idealThreadCount(), 1)) {
     setObjectName(QStringLiteral("TDvdVideoConverter"));
     setWindowTitle(QStringLiteral("Quavix"));
-    const QString skin = m_state.Paths.AppDir + QStringLiteral("Skin/");
-    m_back.load(skin + QStringLiteral("main_back.png"));
+    m_back.load(SkinPath(QStringLiteral("main_back")));
+    m_back = m_back.convertToFormat(QImage::Format_RGB32);
     setFixedSize(m_back.isNull() ? QSize(960, 640) : m_back.size());
     setMask(RoundedRegion(size()));
+    setAcceptDrops(true);
+    Pictures.Load(m_state.Paths.AppDir);
 
-    GlyfButton6 = new TGlyfButton(this);
-    GlyfButton6->setObjectName(QStringLiteral("GlyfButton6"));
-    GlyfButton6->LoadPicture(skin + QStringLiteral("btn_minimize.png"));
-    GlyfButton6->setToolTip(QStringLiteral("最小化"));
-    GlyfButton6->move(width() - 72, 18);
-    connect(GlyfButton6, &TGlyfButton::clicked, this, &QWidget::showMinimized);
+    core::SetupSettings setup(m_state.Paths, m_processors);
+    Controls = conversion::LoadRunnerControls(setup);
+    Controls.Edit1 = outputDir;
 
-    zvxsys_max = new TGlyfButton(this);
-    zvxsys_max->setObjectName(QStringLiteral("zvxsys_max"));
-    zvxsys_max->LoadPicture(skin + QStringLiteral("btn_close.png"));
-    zvxsys_max->setToolTip(QStringLiteral("閉じる"));
-    zvxsys_max->move(width() - 40, 18);
-    connect(zvxsys_max, &TGlyfButton::clicked, this, &TDvdVideoConverter::zvxsys_maxClick);
-
-    LOGO_IMAGE = new QLabel(this);
-    LOGO_IMAGE->setObjectName(QStringLiteral("LOGO_IMAGE"));
-    LOGO_IMAGE->setPixmap(QPixmap(skin + QStringLiteral("empty_list.png")));
-    LOGO_IMAGE->setGeometry(6 + (728 - 300) / 2, 100 + (470 - 180) / 2, 300, 180);
-    LOGO_IMAGE->setVisible(m_state.Tasks.IsEmpty());
-
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setReadOnly(true);
+    // The tips dialog comes first: the list view asks through it.
+    Form_Tips = new TForm_Tips(m_state.Paths.AppDir, this);
+    BuildTitleBar();
+    BuildBottomBar(); // the list asks the cancel button whether a run converts
+    BuildListArea();
+    BuildSidePanel();
+    BuildMenus();
     Edit1->setText(outputDir);
-    Edit1->setGeometry(120, 596, 480, 26);
-    auto* outLabel = new QLabel(QStringLiteral("出力先:"), this);
-    outLabel->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
-    outLabel->setGeometry(60, 596, 60, 26);
+    CreateWindows();
+    Timer1.setInterval(1000);
+
+    if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
+        Getpng(m_state.Profiles.CurrentIndex);
+    Repaint();
 }
 
 TDvdVideoConverter::~TDvdVideoConverter() {
     m_state.Shutdown();
+}
+
+QString TDvdVideoConverter::SkinPath(const QString& name) const {
+    return m_state.Paths.AppDir + QStringLiteral("Skin/") + name + QStringLiteral(".png");
 }
 
 QRegion TDvdVideoConverter::RoundedRegion(const QSize& size) {
@@ -59,6 +97,390 @@ QRegion TDvdVideoConverter::RoundedRegion(const QSize& size) {
     path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), kCornerEllipse / 2.0,
                         kCornerEllipse / 2.0);
     return QRegion(path.toFillPolygon().toPolygon());
+}
+
+void TDvdVideoConverter::BuildTitleBar() {
+    auto icon = [this](TGlyfButton*& b, const char* name, const char* picture, int x,
+                       const QString& hint) {
+        b = new TGlyfButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->LoadPicture(SkinPath(QLatin1String(picture)));
+        b->setToolTip(hint);
+        b->move(x, 18);
+    };
+    icon(GlyfButton8, "GlyfButton8", "btn_chimeforge", 716, QStringLiteral("Chimeforge"));
+    icon(GlyfButton4, "GlyfButton4", "btn_update", 748, QStringLiteral("アップデートの確認"));
+    icon(GlyfButton3, "GlyfButton3", "btn_options", 780, QStringLiteral("オプション"));
+    icon(GlyfButton2, "GlyfButton2", "btn_help", 812, QStringLiteral("ヘルプセンター"));
+    icon(GlyfButton1, "GlyfButton1", "btn_menu", 844, QStringLiteral("メニュー"));
+    icon(GlyfButton6, "GlyfButton6", "btn_minimize", width() - 72, QStringLiteral("最小化"));
+    icon(zvxsys_max, "zvxsys_max", "btn_close", width() - 40, QStringLiteral("閉じる"));
+
+    connect(GlyfButton6, &TGlyfButton::clicked, this, &QWidget::showMinimized);
+    connect(zvxsys_max, &TGlyfButton::clicked, this, &TDvdVideoConverter::zvxsys_maxClick);
+    connect(GlyfButton4, &TGlyfButton::clicked, this, &TDvdVideoConverter::updateCheckRequested);
+    connect(GlyfButton3, &TGlyfButton::clicked, this, [this] { Form_option->exec(); });
+    connect(GlyfButton2, &TGlyfButton::clicked, this, [this] { Form_help->exec(); });
+    connect(GlyfButton1, &TGlyfButton::clicked, this,
+            [this] { PopupMenu_info->popup(GlyfButton1->mapToGlobal(QPoint(0, 20))); });
+    // The sibling tool is started only where it is installed.
+    const QString sibling = m_state.Paths.AppDir + QStringLiteral("Chimeforge");
+    GlyfButton8->setEnabled(QFileInfo(sibling).isExecutable());
+    connect(GlyfButton8, &TGlyfButton::clicked, this,
+            [sibling] { QProcess::startDetached(sibling, {}); });
+
+    ADD_VIDEO = new TGlyfButton(this);
+    ADD_VIDEO->setObjectName(QStringLiteral("ADD_VIDEO"));
+    ADD_VIDEO->LoadPicture(SkinPath(QStringLiteral("btn_add")));
+    ADD_VIDEO->move(196, 12);
+    connect(ADD_VIDEO, &TGlyfButton::clicked, this, [this] { emit addFilesRequested(0); });
+    GlyfButton9 = new TGlyfButton(this);
+    GlyfButton9->setObjectName(QStringLiteral("GlyfButton9"));
+    GlyfButton9->LoadPicture(SkinPath(QStringLiteral("btn_add_menu")));
+    GlyfButton9->move(348, 12);
+    connect(GlyfButton9, &TGlyfButton::clicked, this, [this] {
+        PopupMenu3->popup(GlyfButton9->mapToGlobal(QPoint(0, GlyfButton9->height())));
+    });
+    videofile_button = new TGlyfButton(this);
+    videofile_button->setObjectName(QStringLiteral("videofile_button"));
+    videofile_button->LoadPicture(SkinPath(QStringLiteral("btn_download")));
+    videofile_button->move(384, 12);
+    connect(videofile_button, &TGlyfButton::clicked, this, [this] {
+        PopupMenu2->popup(videofile_button->mapToGlobal(QPoint(0, videofile_button->height())));
+    });
+
+    Clear_button = new TGlyfButton(this);
+    Clear_button->setObjectName(QStringLiteral("Clear_button"));
+    Clear_button->LoadPicture(SkinPath(QStringLiteral("btn_clear")));
+    Clear_button->move(8, 67);
+    Clear_button->setEnabled(false);
+    connect(Clear_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::Clear_buttonClick);
+    Join_check = new QCheckBox(QStringLiteral("全ビデオのマージ"), this);
+    Join_check->setObjectName(QStringLiteral("Join_check"));
+    Join_check->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+    Join_check->setStyleSheet(SkinDialog::SkinStyleSheet(m_state.Paths.AppDir));
+    Join_check->setGeometry(112, 69, 200, 22);
+    connect(Join_check, &QCheckBox::clicked, this, &TDvdVideoConverter::Join_checkClick);
+}
+
+void TDvdVideoConverter::BuildListArea() {
+    GlyfScrollBar1 = new TGlyfScrollBar(this);
+    GlyfScrollBar1->setObjectName(QStringLiteral("GlyfScrollBar1"));
+    GlyfScrollBar1->SetPicture_Button1(QImage(SkinPath(QStringLiteral("sb_up"))));
+    GlyfScrollBar1->SetPicture_Button2(QImage(SkinPath(QStringLiteral("sb_down"))));
+    GlyfScrollBar1->SetPicture_Space(QImage(SkinPath(QStringLiteral("sb_space"))));
+    GlyfScrollBar1->SetPicture_Bar(QImage(SkinPath(QStringLiteral("sb_bar"))));
+    GlyfScrollBar1->move(kListRect.right() + 1, kListRect.top());
+    GlyfScrollBar1->SetMaxHeight(470);
+    GlyfScrollBar1->SetShowHeight(470);
+
+    PaintBox1 = new TaskListView(m_state, *this, *Form_Tips, *GlyfScrollBar1, Pictures, this);
+    PaintBox1->move(kListRect.topLeft());
+    if (!m_back.isNull())
+        PaintBox1->SetBackground(m_back.copy(kListRect));
+    connect(PaintBox1, &TaskListView::clearRequested, this, &TDvdVideoConverter::Clear_buttonClick);
+    connect(PaintBox1, &TaskListView::sourceInfoRequested, this, [this] {
+        if (const core::TDVDItem* task = m_state.Tasks.Selected())
+            Form_INFO->ShowFor(task->S_file);
+    });
+
+    LOGO_IMAGE = new QLabel(this);
+    LOGO_IMAGE->setObjectName(QStringLiteral("LOGO_IMAGE"));
+    LOGO_IMAGE->setPixmap(QPixmap(SkinPath(QStringLiteral("empty_list"))));
+    LOGO_IMAGE->setGeometry(kListRect.x() + (728 - 300) / 2, kListRect.y() + (470 - 180) / 2, 300,
+                            180);
+    LOGO_IMAGE->setVisible(m_state.Tasks.IsEmpty());
+}
+
+void TDvdVideoConverter::BuildSidePanel() {
+    m_profileBack.load(SkinPath(QStringLiteral("profile_bak")));
+    profile_bar = new TMYPaintBox(this);
+    profile_bar->setObjectName(QStringLiteral("profile_bar"));
+    profile_bar->setGeometry(739, 108, 216, 28);
+    profile_bar->OnPaint = [this](QPainter& p) { PaintProfileBar(p); };
+
+    PaintBox2 = new TMYPaintBox(this);
+    PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
+    PaintBox2->setGeometry(kProfilePictureRect);
+    PaintBox2->setCursor(Qt::PointingHandCursor);
+    m_profilePicture = m_back.isNull() ? QImage() : m_back.copy(kProfilePictureRect);
+    PaintBox2->OnPaint = [this](QPainter& p) { p.drawImage(0, 0, m_profilePicture); };
+
+    FORMAT_BUTTON = new TGlyfButton(this);
+    FORMAT_BUTTON->setObjectName(QStringLiteral("FORMAT_BUTTON"));
+    FORMAT_BUTTON->LoadPicture(SkinPath(QStringLiteral("btn_format")));
+    FORMAT_BUTTON->SetTextColor(Qt::white);
+    FORMAT_BUTTON->SetTextSize(15);
+    FORMAT_BUTTON->SetTextOffset(-10, 0);
+    FORMAT_BUTTON->move(739, 380);
+    connect(FORMAT_BUTTON, &TGlyfButton::clicked, this,
+            &TDvdVideoConverter::profilePickerRequested);
+
+    auto label = [this](QLabel*& l, const char* name, int y) {
+        l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+        l->setStyleSheet(QStringLiteral("color: #222b38;"));
+        l->setGeometry(743, y, 208, 18);
+    };
+    label(Label1, "Label1", 418);
+    label(Label2, "Label2", 438);
+    label(Label3, "Label3", 458);
+
+    m_qualityBack.load(SkinPath(QStringLiteral("quality_back")));
+    m_qualityKnob.load(SkinPath(QStringLiteral("quality_knob")));
+    quality_bar = new TMYPaintBox(this);
+    quality_bar->setObjectName(QStringLiteral("quality_bar"));
+    quality_bar->setGeometry(QRect(kQualityBarPos, QSize(216, 44)));
+    quality_bar->OnPaint = [this](QPainter& p) { PaintQuality(p); };
+    m_state.Quality.ImageLeft = kQualityBarPos.x();
+    m_state.Quality.Reset();
+}
+
+void TDvdVideoConverter::BuildBottomBar() {
+    auto caption = [this](const QString& text, const QRect& r) {
+        auto* l = new QLabel(text, this);
+        l->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+        l->setStyleSheet(QStringLiteral("color: #222b38;"));
+        l->setGeometry(r);
+        return l;
+    };
+    caption(QStringLiteral("圧縮:"), QRect(14, 578, 60, 22));
+    GlyfButton_trun1 = new TGlyfButton_trun(this);
+    GlyfButton_trun1->setObjectName(QStringLiteral("GlyfButton_trun1"));
+    GlyfButton_trun1->LoadPicture(SkinPath(QStringLiteral("compress_switch")));
+    GlyfButton_trun1->move(120, 578);
+    compress_button = new TGlyfButton(this);
+    compress_button->setObjectName(QStringLiteral("compress_button"));
+    compress_button->LoadPicture(SkinPath(QStringLiteral("compress_knob")));
+    compress_label = caption(QString(), QRect(764, 578, 60, 22));
+    PlaceCompressionKnob();
+
+    caption(QStringLiteral("出力先:"), QRect(14, 608, 60, 26));
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setReadOnly(true);
+    Edit1->setStyleSheet(SkinDialog::SkinStyleSheet(m_state.Paths.AppDir));
+    Edit1->setGeometry(74, 608, 560, 26);
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { Controls.Edit1 = t; });
+    folder_button = new TGlyfButton(this);
+    folder_button->setObjectName(QStringLiteral("folder_button"));
+    folder_button->LoadPicture(SkinPath(QStringLiteral("btn_folder")));
+    folder_button->move(640, 607);
+    connect(folder_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::folder_buttonClick);
+    openfolder_button = new TGlyfButton(this);
+    openfolder_button->setObjectName(QStringLiteral("openfolder_button"));
+    openfolder_button->LoadPicture(SkinPath(QStringLiteral("btn_openfolder")));
+    openfolder_button->move(672, 607);
+    connect(openfolder_button, &TGlyfButton::clicked, this,
+            &TDvdVideoConverter::openfolder_buttonClick);
+
+    run_button = new TGlyfButton(this);
+    run_button->setObjectName(QStringLiteral("run_button"));
+    run_button->LoadPicture(SkinPath(QStringLiteral("btn_run")));
+    run_button->move(796, 580);
+    run_button->setEnabled(false);
+    connect(run_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::runRequested);
+    cancel_button = new TGlyfButton(this);
+    cancel_button->setObjectName(QStringLiteral("cancel_button"));
+    cancel_button->LoadPicture(SkinPath(QStringLiteral("btn_cancel")));
+    cancel_button->move(796, 580);
+    cancel_button->hide();
+    cancel_button->setEnabled(false);
+    connect(cancel_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::cancelRequested);
+}
+
+void TDvdVideoConverter::BuildMenus() {
+    CompletionMenu = new QMenu(QStringLiteral("変換完了後"), this);
+    auto* group = new QActionGroup(this);
+    auto completion = [&](QAction*& a, const char* name, const char* caption) {
+        a = CompletionMenu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        group->addAction(a);
+    };
+    completion(NoAction1, "NoAction1", "操作なし");
+    completion(Exit1, "Exit1", "終了");
+    completion(OpenDestinationFolder1, "OpenDestinationFolder1", "フォルダ開き");
+    completion(ExitandOpenDestinaltionFolder1, "ExitandOpenDestinaltionFolder1",
+               "終了＆フォルダ開き");
+    completion(RestartComputer1, "RestartComputer1", "リスタート");
+    completion(ShutDown1, "ShutDown1", "シャットダウン");
+    OpenDestinationFolder1->setChecked(true);
+
+    // Items 2 to 6 carry the captions set at start-up; item 0 is the completion choice.
+    PopupMenu_info = new QMenu(this);
+    PopupMenu_info->setObjectName(QStringLiteral("PopupMenu_info"));
+    PopupMenu_info->addMenu(CompletionMenu);
+    PopupMenu_info->addSeparator();
+    QAction* emailSupport = PopupMenu_info->addAction(QStringLiteral("再生"));
+    emailSupport->setObjectName(QStringLiteral("EmailSupport1"));
+    QAction* productInfo = PopupMenu_info->addAction(QStringLiteral("電子メールサポート"));
+    productInfo->setObjectName(QStringLiteral("ProductInfo1"));
+    QAction* checkUpdate = PopupMenu_info->addAction(QStringLiteral("Twitterサポート"));
+    checkUpdate->setObjectName(QStringLiteral("CheckUpdate1"));
+    QAction* updateLog = PopupMenu_info->addAction(QStringLiteral("アップデートログをチェック"));
+    updateLog->setObjectName(QStringLiteral("CheckUpdateLog1"));
+    QAction* about = PopupMenu_info->addAction(QStringLiteral("アバウト"));
+    about->setObjectName(QStringLiteral("About1"));
+    connect(emailSupport, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(kProductPageUrl)); });
+    connect(productInfo, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(kSupportMail)); });
+    connect(checkUpdate, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(kTwitterUrl)); });
+    connect(updateLog, &QAction::triggered, this, &TDvdVideoConverter::updateLogRequested);
+    connect(about, &QAction::triggered, this, [this] { Form_about->exec(); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
+    downloadList->setObjectName(QStringLiteral("DownloadList1"));
+    PopupMenu2->addSeparator();
+    QAction* openDownloads = PopupMenu2->addAction(QStringLiteral("ファイル保存先を開く"));
+    openDownloads->setObjectName(QStringLiteral("OpenDownloadFolder1"));
+    connect(openDownloads, &QAction::triggered, this, [this] {
+        core::SetupSettings setup(m_state.Paths, m_processors);
+        Folders.Open(setup.ReadString(QStringLiteral("DownFilePath")));
+    });
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    QAction* videos = PopupMenu3->addAction(QStringLiteral("Add Videos"));
+    videos->setObjectName(QStringLiteral("MenuItem1"));
+    QAction* audios = PopupMenu3->addAction(QStringLiteral("Add Audios"));
+    audios->setObjectName(QStringLiteral("MenuItem3"));
+    connect(videos, &QAction::triggered, this, [this] { emit addFilesRequested(1); });
+    connect(audios, &QAction::triggered, this, [this] { emit addFilesRequested(2); });
+}
+
+void TDvdVideoConverter::CreateWindows() {
+    const QString& app = m_state.Paths.AppDir;
+    Form_wait = new TForm_wait(app, this);
+    Form_saveof = new TForm_saveof(app, this);
+    Form_sub_wait = new TForm_sub_wait(app, this);
+    Form_end_tip = new TForm_end_tip(m_state.Paths, this);
+    Form28 = new TForm28(app, this);
+    Form_end_tip_hd = new TForm_end_tip_hd(m_state.Paths, this);
+    Form_option = new TForm_option(m_state.Paths, m_processors, Controls, Run, this);
+    Form_option->SetCompletionActions({NoAction1, Exit1, OpenDestinationFolder1,
+                                       ExitandOpenDestinaltionFolder1, RestartComputer1,
+                                       ShutDown1});
+    connect(Form_option, &TForm_option::updateCheckRequested, this,
+            &TDvdVideoConverter::updateCheckRequested);
+    Form_about = new TForm_about(app, this);
+    Form_help = new TForm_help(app, this);
+    Form_INFO = new TForm_INFO(app, this);
+    // Choosing in the completion menu moves the options dialog's list along.
+    const std::array<QAction*, 6> items{
+        NoAction1,        Exit1,    OpenDestinationFolder1, ExitandOpenDestinaltionFolder1,
+        RestartComputer1, ShutDown1};
+    for (int k = 0; k < 6; ++k)
+        connect(items[k], &QAction::triggered, this,
+                [this, k] { Form_option->ComboBox1->setCurrentIndex(k); });
+}
+
+void TDvdVideoConverter::Getpng(int profileIndex) {
+    const profiles::TFormat* profile = m_state.Profiles.At(profileIndex);
+    if (!profile)
+        return;
+    const profiles::ProfileLabels labels =
+        profiles::GetpngLabels(*profile, m_state.Tasks.IsEmpty() ? nullptr : m_state.Tasks[0]);
+    Label1->setText(labels.Format);
+    Label2->setText(labels.Video);
+    Label3->setText(labels.Audio);
+    const QImage picture(profiles::ProfilePicturePath(m_state.Paths.AppDir, profile->Icon));
+    const QImage under = m_back.isNull() ? QImage(kProfilePictureRect.size(), QImage::Format_RGB32)
+                                         : m_back.copy(kProfilePictureRect);
+    m_profilePicture = picture.isNull() ? under : profiles::ComposeProfilePicture(under, picture);
+    PaintBox2->update();
+    FORMAT_BUTTON->SetText(profile->FourCC);
+    m_categoryIcon = QImage(profiles::CategoryIconPath(m_state.Paths.AppDir, profile->categoryid));
+    profile_bar->update();
+}
+
+void TDvdVideoConverter::PaintProfileBar(QPainter& p) {
+    if (!m_back.isNull())
+        p.drawImage(QPoint(0, 0), m_back, profile_bar->geometry());
+    p.drawImage(0, 0, m_profileBack);
+    const profiles::TFormat* profile = m_state.Profiles.At(m_state.Profiles.CurrentIndex);
+    if (!profile)
+        return;
+    QFont f(QStringLiteral("MS UI Gothic"));
+    f.setPixelSize(14);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const QRect r(25, 3, profile_bar->width() - 20 - 25, profile_bar->height() - 6);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(f).elidedText(profile->Name, Qt::ElideRight, r.width()));
+    if (!m_categoryIcon.isNull())
+        p.drawImage(5, (profile_bar->height() - m_categoryIcon.height()) / 2, m_categoryIcon);
+}
+
+void TDvdVideoConverter::PaintQuality(QPainter& p) {
+    if (!m_back.isNull())
+        p.drawImage(QPoint(0, 0), m_back, quality_bar->geometry());
+    p.drawImage(0, 0, m_qualityBack);
+    const profiles::QualitySlider& q = m_state.Quality;
+    const int fw = m_qualityKnob.width() / 4;
+    const int frame = q.KnobEnabled ? (q.Dragging ? 2 : 0) : 3;
+    p.drawImage(q.KnobLeft - q.ImageLeft - 1, 2, m_qualityKnob, frame * fw, 0, fw,
+                m_qualityKnob.height());
+}
+
+void TDvdVideoConverter::PlaceCompressionKnob() {
+    const profiles::CompressionControl& c = m_state.Compression;
+    GlyfButton_trun1->setEnabled(c.SwitchEnabled);
+    GlyfButton_trun1->SetDown(c.SwitchDown);
+    compress_button->setEnabled(c.KnobEnabled);
+    compress_button->move(c.KnobLeft, 579);
+    compress_label->setText(c.PercentText());
+}
+
+void TDvdVideoConverter::ListWheel(int delta) {
+    PaintBox1->Wheel(delta);
+}
+
+void TDvdVideoConverter::folder_buttonClick() {
+    const QString work = m_state.Paths.WorkDir + QStringLiteral("OutputVideo/");
+    QString start = work;
+    if (!QDir().mkpath(work))
+        start = m_state.Paths.AppDir + QStringLiteral("OutputVideo/");
+    core::SetupSettings setup(m_state.Paths, m_processors);
+    const QString stored = setup.ReadString(QStringLiteral("OutputDIR"));
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("パスを選択してください:"), stored.isEmpty() ? start : stored);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = core::WithSlash(chosen);
+    Edit1->setText(folder);
+    setup.WriteString(QStringLiteral("OutputDIR"), folder);
+}
+
+void TDvdVideoConverter::openfolder_buttonClick() {
+    core::SetupSettings setup(m_state.Paths, m_processors);
+    const QString folder = setup.ReadString(QStringLiteral("OutputDIR"));
+    if (!LastOutput.isEmpty() && QFileInfo::exists(LastOutput))
+        Folders.ShowFile(LastOutput);
+    else
+        Folders.Open(folder);
+}
+
+void TDvdVideoConverter::Clear_buttonClick() {
+    if (!Clear_button->isEnabled() || IsConverting())
+        return;
+    m_state.ClearTasks(*this);
+}
+
+void TDvdVideoConverter::Join_checkClick(bool on) {
+    Controls.Join_check = on;
+    if (!on)
+        return;
+    core::SetupSettings setup(m_state.Paths, m_processors);
+    if (setup.ReadString(QStringLiteral("Merge_Tip")) == QLatin1String("0")) {
+        Form_Tips->ShowText(kMergeTip, 0);
+        setup.WriteString(QStringLiteral("Merge_Tip"), QStringLiteral("1"));
+    }
 }
 
 void TDvdVideoConverter::BringForward() {
@@ -78,6 +500,7 @@ void TDvdVideoConverter::paintEvent(QPaintEvent*) {
 }
 
 void TDvdVideoConverter::mousePressEvent(QMouseEvent* e) {
+    PaintBox1->ListBox_item->hide();
     if (e->button() == Qt::RightButton)
         return;
     m_dragging = true;
@@ -89,23 +512,101 @@ void TDvdVideoConverter::mouseMoveEvent(QMouseEvent* e) {
         move(e->globalPosition().toPoint() - m_dragOffset);
 }
 
-void TDvdVideoConverter::mouseReleaseEvent(QMouseEvent*) {
+void TDvdVideoConverter::mouseReleaseEvent(QMouseEvent* e) {
     m_dragging = false;
+    if (e->button() == Qt::LeftButton && PaintBox2->geometry().contains(e->position().toPoint()))
+        emit profilePickerRequested();
+}
+
+void TDvdVideoConverter::wheelEvent(QWheelEvent* e) {
+    ListWheel(e->angleDelta().y());
+    e->accept();
 }
 
 void TDvdVideoConverter::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     move(TLOGO_FLASH::CentredOnScreen(size()));
+    if (!m_state.FirstShow)
+        return;
     m_state.FirstShow = false;
+    core::SetupSettings setup(m_state.Paths, m_processors);
+    const int interval = core::UpdateIntervalDays(Form_option->ComboBox3->currentIndex());
+    if (core::AdvanceUpdateSchedule(setup.File(), QDate::currentDate(), interval,
+                                    Form_option->update_check->isChecked()))
+        emit updateCheckRequested();
 }
 
 void TDvdVideoConverter::zvxsys_maxClick() {
     m_state.StopRequested = true;
+    if (IsConverting()) {
+        if (!Confirm(kConfirmQuitWhileConverting))
+            return;
+        emit cancelRequested();
+        Timer1.stop();
+    }
     close();
 }
 
 void TDvdVideoConverter::closeEvent(QCloseEvent* e) {
     e->accept();
+}
+
+void TDvdVideoConverter::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void TDvdVideoConverter::dropEvent(QDropEvent* e) {
+    QStringList paths;
+    for (const QUrl& url : e->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (!paths.isEmpty()) {
+        e->acceptProposedAction();
+        emit filesDropped(paths);
+    }
+}
+
+bool TDvdVideoConverter::IsConverting() const {
+    return !cancel_button->isHidden();
+}
+
+bool TDvdVideoConverter::Confirm(const QString& text) {
+    return Form_Tips->ShowText(text, 1) == TForm_Tips::kConfirmed;
+}
+
+void TDvdVideoConverter::ShowEmptyListPicture(bool show) {
+    LOGO_IMAGE->setVisible(show);
+}
+
+void TDvdVideoConverter::SetClearEnabled(bool enabled) {
+    Clear_button->setEnabled(enabled);
+    PaintBox1->Clear1->setEnabled(enabled);
+}
+
+void TDvdVideoConverter::SetRunEnabled(bool enabled) {
+    run_button->setEnabled(enabled);
+}
+
+void TDvdVideoConverter::Repaint() {
+    PaintBox1->Repaint();
+}
+
+// The merge list, downloads and preview live in their own windows; with none of them
+// open there is nothing of theirs to update here.
+void TDvdVideoConverter::RemoveMergeBar(int) {}
+void TDvdVideoConverter::RemoveMergeCandidate(const QString&) {}
+void TDvdVideoConverter::StopDownload(core::TDVDItem&) {}
+void TDvdVideoConverter::StopPreview() {}
+void TDvdVideoConverter::ClearSprites() {}
+
+void TDvdVideoConverter::ResetOutputControls() {
+    PaintBox1->ListBox_item->hide();
+    m_state.Quality.Reset();
+    m_state.Compression.Reset();
+    quality_bar->update();
+    PlaceCompressionKnob();
 }
 
 } // namespace quavix::ui

@@ -1,17 +1,46 @@
 #pragma once
-// The main window: frameless, drawn from its background picture, dragged by it.
+// The main window: frameless, drawn from its background picture and dragged by it. It
+// holds the task list view, the profile side panel, the run controls and the output
+// folder box, creates the secondary windows once, and answers the list operations.
+#include "conversion/RunSettings.h"
+#include "conversion/RunnerControls.h"
 #include "core/AppState.h"
+#include "core/ITaskListHost.h"
+#include "ui/core/FileManager.h"
+#include "ui/list/ListPictures.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
+
+class QCheckBox;
 
 namespace quavix::ui {
 
 class TGlyfButton;
+class TGlyfButton_trun;
+class TGlyfScrollBar;
+class TMYPaintBox;
+class TaskListView;
+class TForm_Tips;
+class TForm_wait;
+class TForm_saveof;
+class TForm_sub_wait;
+class TForm_end_tip;
+class TForm28;
+class TForm_end_tip_hd;
+class TForm_option;
+class TForm_about;
+class TForm_help;
+class TForm_INFO;
 
-class TDvdVideoConverter : public QWidget {
+class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
 public:
     TDvdVideoConverter(core::AppState& state, const QString& outputDir, QWidget* parent = nullptr);
@@ -22,27 +51,146 @@ public:
     // Brings the window forward, restored from minimised (a second start asks for it).
     void BringForward();
 
-    TGlyfButton* GlyfButton6 = nullptr; // minimise
-    TGlyfButton* zvxsys_max = nullptr;  // close
-    QLineEdit* Edit1 = nullptr;         // output folder
-    QLabel* LOGO_IMAGE = nullptr;       // the empty-list picture
-
     static constexpr int kCornerEllipse = 11;
     static QRegion RoundedRegion(const QSize& size);
+
+    // Title bar.
+    TGlyfButton* GlyfButton8 = nullptr; // sibling tool
+    TGlyfButton* GlyfButton4 = nullptr; // update check
+    TGlyfButton* GlyfButton3 = nullptr; // options
+    TGlyfButton* GlyfButton2 = nullptr; // help
+    TGlyfButton* GlyfButton1 = nullptr; // menu
+    TGlyfButton* GlyfButton6 = nullptr; // minimise
+    TGlyfButton* zvxsys_max = nullptr;  // close
+    TGlyfButton* ADD_VIDEO = nullptr;
+    TGlyfButton* GlyfButton9 = nullptr; // add menu
+    TGlyfButton* videofile_button = nullptr;
+    // Tool strip.
+    TGlyfButton* Clear_button = nullptr;
+    QCheckBox* Join_check = nullptr;
+    // Task list.
+    TaskListView* PaintBox1 = nullptr;
+    TGlyfScrollBar* GlyfScrollBar1 = nullptr;
+    QLabel* LOGO_IMAGE = nullptr; // the empty-list picture
+    // Profile side panel.
+    TMYPaintBox* profile_bar = nullptr;
+    TMYPaintBox* PaintBox2 = nullptr;
+    TGlyfButton* FORMAT_BUTTON = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    TMYPaintBox* quality_bar = nullptr;
+    // Bottom bar.
+    TGlyfButton_trun* GlyfButton_trun1 = nullptr; // compression switch
+    TGlyfButton* compress_button = nullptr;       // compression knob
+    QLabel* compress_label = nullptr;
+    QLineEdit* Edit1 = nullptr; // output folder
+    TGlyfButton* folder_button = nullptr;
+    TGlyfButton* openfolder_button = nullptr;
+    TGlyfButton* run_button = nullptr;
+    TGlyfButton* cancel_button = nullptr;
+    QTimer Timer1;
+
+    // Menus.
+    QMenu* PopupMenu_info = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QMenu* CompletionMenu = nullptr;
+    QAction* NoAction1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* OpenDestinationFolder1 = nullptr;
+    QAction* ExitandOpenDestinaltionFolder1 = nullptr;
+    QAction* RestartComputer1 = nullptr;
+    QAction* ShutDown1 = nullptr;
+
+    // Secondary windows, created once in the program's order.
+    TForm_wait* Form_wait = nullptr;
+    TForm_saveof* Form_saveof = nullptr;
+    TForm_sub_wait* Form_sub_wait = nullptr;
+    TForm_end_tip* Form_end_tip = nullptr;
+    TForm28* Form28 = nullptr;
+    TForm_end_tip_hd* Form_end_tip_hd = nullptr;
+    TForm_option* Form_option = nullptr;
+    TForm_about* Form_about = nullptr;
+    TForm_help* Form_help = nullptr;
+    TForm_INFO* Form_INFO = nullptr;
+    TForm_Tips* Form_Tips = nullptr;
+
+    // Live values the runner reads (output folder, merge, options dialog).
+    conversion::RunnerControls Controls;
+    conversion::RunSettings Run;
+    // The file written last by a run.
+    QString LastOutput;
+    FolderOpener Folders;
+    ListPictures Pictures;
+
+    // The profile display: labels, picture and bar for profile index p (Getpng).
+    void Getpng(int profileIndex);
+    // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
+    void ListWheel(int delta);
+
+    // The output folder chooser and the open-folder button.
+    void folder_buttonClick();
+    void openfolder_buttonClick();
+    void Clear_buttonClick();
+
+    // ITaskListHost.
+    bool IsConverting() const override;
+    bool Confirm(const QString& text) override;
+    void ShowEmptyListPicture(bool show) override;
+    void SetClearEnabled(bool enabled) override;
+    void SetRunEnabled(bool enabled) override;
+    void Repaint() override;
+    void RemoveMergeBar(int mergeIndex) override;
+    void RemoveMergeCandidate(const QString& sourceFile) override;
+    void StopDownload(core::TDVDItem& task) override;
+    void StopPreview() override;
+    void ClearSprites() override;
+    void ResetOutputControls() override;
+
+signals:
+    // Seams for the features that act through other parts of the program.
+    void addFilesRequested(int filterEntry); // open dialog with the filter entry preselected
+    void filesDropped(const QStringList& paths);
+    void runRequested();
+    void cancelRequested();
+    void updateCheckRequested();
+    void updateLogRequested();
+    void profilePickerRequested();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
 
 private:
+    void BuildTitleBar();
+    void BuildListArea();
+    void BuildSidePanel();
+    void BuildBottomBar();
+    void BuildMenus();
+    void CreateWindows();
     void zvxsys_maxClick();
+    void Join_checkClick(bool on);
+    void PaintProfileBar(QPainter& p);
+    void PaintQuality(QPainter& p);
+    void PlaceCompressionKnob();
+    QString SkinPath(const QString& name) const;
 
     core::AppState& m_state;
+    int m_processors = 1;
     QImage m_back;
+    QImage m_profilePicture;
+    QImage m_profileBack;
+    QImage m_categoryIcon;
+    QImage m_qualityBack;
+    QImage m_qualityKnob;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
