@@ -1,5 +1,6 @@
 #include "engine/Transcode.h"
 
+#include "engine/BgraToYuv420.h"
 #include "engine/EncoderSetup.h"
 #include "engine/FilterChain.h"
 #include "engine/FramePool.h"
@@ -1271,10 +1272,14 @@ struct Transcode::Impl {
         result = out.encoderFrames.Get(in->width, in->height, out.encoderFormat);
         if (!result)
             return Fail("out of memory");
-        // The size stays, so only the chroma is resampled. On the way to BGRA each 4:2:0
-        // chroma sample was repeated over its pixels, so averaging them gives it back as it
-        // was (the fast bilinear pass blurred it, and the encoder spent time and bits on the
-        // difference); chroma taken per input pixel is also the scaler's quickest BGRA path.
+        if (BgraToYuv420::Convert(in, result.get())) {
+            av_frame_copy_props(result.get(), in);
+            return true;
+        }
+        // Other formats: the size stays, so only the chroma is resampled. On the way to BGRA
+        // each 4:2:0 chroma sample was repeated over its pixels, so averaging them gives it
+        // back as it was (the fast bilinear pass blurred it, and the encoder spent time and
+        // bits on the difference); chroma taken per input pixel is the scaler's quickest path.
         SwsContext* sws = sws_getCachedContext(
             out.toEncoder.release(), in->width, in->height, AV_PIX_FMT_BGRA, in->width, in->height,
             out.encoderFormat, SWS_AREA | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
