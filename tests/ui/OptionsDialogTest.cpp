@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QDir>
 #include <QFile>
 #include <QTest>

@@ -121,7 +121,7 @@ TEST(TaskListGeometry, RowsForAScrollPosition) {
     } cases[] = {
         {100, 50, 5, 1}, {0, 50, 5, 0},   {63, 50, 5, 0},   {64, 50, 5, 1},
         {5, 0, 5, 0},    {469, 0, 4, -1}, {400, 0, 4, 3},   {114, 0, 1, -1},
-        {113, 0, 2, 1},  {10, 0, 0, -1},  {469, 164, 6, 5},
+        {113, 0, 2, 0},  {10, 0, 0, -1},  {469, 164, 6, 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RowAt(c.y, c.scroll, c.count), c.row) << c.y << " " << c.scroll;

@@ -219,9 +219,11 @@ void TDvdVideoConverter::BuildSidePanel() {
     auto label = [this](QLabel*& l, const char* name, int y) {
         l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
-        l->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+        QFont f(QStringLiteral("MS UI Gothic"));
+        f.setPixelSize(11); // the longest codec line fits the panel's width
+        l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: #222b38;"));
-        l->setGeometry(743, y, 208, 18);
+        l->setGeometry(743, y, 212, 18);
     };
     label(Label1, "Label1", 418);
     label(Label2, "Label2", 438);

@@ -63,7 +63,7 @@ TForm_option::TForm_option(const core::AppPaths& paths, int processorCount,
 }
 
 void TForm_option::BuildPages() {
-    const char* captions[] = {"一般", "CPU", "ダウンロード", "アップデート", "HD 強化"};
+    const char* captions[] = {"一般", "CPU", "タスク", "アップデート", "HD 強化"};
     std::array<TGlyfButton_trun**, 5> buttons{&GlyfButton5, &GlyfButton6, &GlyfButton7,
                                               &GlyfButton8, &GlyfButton9};
     for (int k = 0; k < 5; ++k) {
@@ -97,7 +97,7 @@ void TForm_option::BuildPages() {
     Memo1 = Note(p0,
                  QStringLiteral("h264/AVC1場合の同時変換は最大2ファイル（10ファイルを設定しても、"
                                 "ただ2ファイルが変換する）、他の場合は最大10ファイル."),
-                 QRect(0, 34, 396, 52));
+                 QRect(0, 34, 396, 60));
     Sound_complete = new QCheckBox(QStringLiteral("変換完了時に音声を再生."), p0);
     Sound_complete->setFont(Gothic());
     Sound_complete->setGeometry(0, 100, 396, 22);

@@ -13,8 +13,9 @@ namespace quavix::ui {
 namespace {
 
 QFont RowFont(bool bold) {
+    // 11 pixels: the row's fixed columns were laid out for a narrower face than ours.
     QFont f(QStringLiteral("MS UI Gothic"));
-    f.setPixelSize(12);
+    f.setPixelSize(11);
     f.setBold(bold);
     return f;
 }
