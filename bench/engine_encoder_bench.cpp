@@ -1,6 +1,6 @@
 // Encoder costs: the output hook with a handler that does nothing, against the same
-// conversion without it (720p and 1080p), and two tasks on two threads against one after
-// the other.
+// conversion without it (720p and 1080p; BM_OutputHookCost gives the share directly), and two
+// tasks on two threads against one after the other.
 #include "common/Fixtures.h"
 #include "engine/QueueDispatcher.h"
 #include "engine/TFFEncoder.h"
@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include <sys/resource.h>
 
 using namespace quavix::engine;
 
@@ -71,6 +73,44 @@ BENCHMARK(BM_OutputHook)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The hook's cost as a share of the conversion, with and without the hook taking turns
+// (order alternating) so that load from other work on the machine falls on both alike;
+// wall time and the process's CPU time (the steadier figure on a busy machine) each.
+void BM_OutputHookCost(benchmark::State& state) {
+    const std::string source = Source(static_cast<int>(state.range(0)));
+    double wall[2] = {0, 0};
+    double cpu[2] = {0, 0};
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const int hook = (i + round) % 2;
+            const auto started = std::chrono::steady_clock::now();
+            const double cpuStarted = CpuSeconds();
+            if (!Convert({source}, "-c:v libx264 -b:v 3000k -an", hook != 0, 1))
+                state.SkipWithError("conversion failed");
+            cpu[hook] += CpuSeconds() - cpuStarted;
+            wall[hook] +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        }
+        ++round;
+    }
+    state.counters["wall_cost_%"] = wall[0] > 0 ? 100.0 * (wall[1] / wall[0] - 1) : 0;
+    state.counters["cpu_cost_%"] = cpu[0] > 0 ? 100.0 * (cpu[1] / cpu[0] - 1) : 0;
+}
+BENCHMARK(BM_OutputHookCost)
+    ->Arg(720)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 // Two tasks with "-threads 1" each, so that the two workers are what runs in parallel.
 void BM_TwoTasks(benchmark::State& state) {
