@@ -9,6 +9,7 @@
 #include "conversion/IProbeView.h"
 #include "conversion/MediaProbe.h"
 #include "conversion/Runner.h"
+#include "conversion/RunnerDvdSource.h"
 #include "conversion/RunnerHeadlessView.h"
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
@@ -96,6 +97,21 @@ public:
     }
 };
 
+// DVD titles read straight from their files.
+class FakeDvd : public IRunnerDvdSource {
+public:
+    QList<int> opened;
+    QString failFor; // a title whose S_file this is cannot be read
+    QString OpenTitle(TDVDItem& title, QString* error) override {
+        opened << title.DVDindex;
+        if (title.S_file == failFor) {
+            *error = QStringLiteral("no disc in the drive");
+            return {};
+        }
+        return title.S_file;
+    }
+};
+
 inline QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -131,9 +147,12 @@ struct RunRig {
         controls.Edit3 = Q(QUAVIX_BIN_DIR) + "/Complete.wav";
         run.CoreCount = 1;
         encoder.SetPreviewBitmap(false);
-        RunnerContext context{state,    encoder, view,     prompt, sound,    files,
-                              system,   codecs,  settings, run,    controls, 2,
-                              &silence, nullptr, {},       {}};
+        RunnerContext context{state,    encoder, view,     prompt, sound,    files, system, codecs,
+                              settings, run,     controls, 2,      &silence, &dvd,  {},     {}};
+        context.ReadCueFile = [this](TDVDItem&, const QString& file) {
+            cueReads << file;
+            return true;
+        };
         runner = std::make_unique<Runner>(context);
         view.TickInterval = std::chrono::milliseconds(200);
         view.OnTick = [this] {
@@ -194,8 +213,10 @@ struct RunRig {
     SilentAudio silence{registry, dispatcher, state.DownloadMerging};
     quavix::testing::RecordingHost host;
     SilentProbeView probeView;
+    FakeDvd dvd;
     std::unique_ptr<Runner> runner;
     QStringList timeTexts;
+    QStringList cueReads;
 };
 
 // Runs a command through the shell; answers its exit status, with stdout and stderr.
