@@ -1,12 +1,24 @@
 #include "ui/core/TDvdVideoConverter.h"
 
+#include "conversion/FileManagerDesktop.h"
+#include "conversion/OpenDialogFilters.h"
+#include "conversion/SilentAudio.h"
+#include "conversion/SoundPlayerSdl.h"
+#include "conversion/SystemActionsLogind.h"
 #include "core/SetupKeys.h"
 #include "core/UpdateSchedule.h"
+#include "engine/AdapterRegistry.h"
+#include "engine/TFFEncoder.h"
+#include "profiles/AvOutputCodecLookup.h"
+#include "profiles/OutputSettingsLogic.h"
 #include "profiles/ProfileDisplay.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TGlyfButton_trun.h"
 #include "ui/controls/TGlyfScrollBar.h"
 #include "ui/controls/TMYPaintBox.h"
+#include "ui/core/GuiProbeView.h"
+#include "ui/core/GuiRunView.h"
+#include "ui/core/QtEventDispatcher.h"
 #include "ui/core/TForm_Tips.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
@@ -21,6 +33,11 @@
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
 #include "ui/list/TaskListView.h"
+#include "ui/profiles/CompressionPanel.h"
+#include "ui/profiles/OutputSettingsDialog.h"
+#include "ui/profiles/PickerPanel.h"
+#include "ui/profiles/QualityPanel.h"
+#include "ui/profiles/SettingsViewSignals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -42,7 +59,8 @@ namespace {
 // Where the list and the profile picture lie on the window picture.
 const QRect kListRect(2, 100, 728, 470);
 const QRect kProfilePictureRect(739, 143, 200, 230);
-const QPoint kQualityBarPos(739, 498);
+const QPoint kQualityBarPos(730, 494);
+const int kCompressionTop = 579;
 
 const QString kConfirmQuitWhileConverting = QStringLiteral("変換中です。終了を確定します?");
 const QString kMergeTip =
@@ -52,7 +70,7 @@ const QString kMergeTip =
 } // namespace
 
 TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& outputDir,
-                                       QWidget* parent)
+                                       conversion::ISystemActions* system, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_state(state),
       m_processors(std::max(QThread::idealThreadCount(), 1)) {
     setObjectName(QStringLiteral("TDvdVideoConverter"));
@@ -70,6 +88,16 @@ TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& out
 
     // The tips dialog comes first: the list view asks through it.
     Form_Tips = new TForm_Tips(m_state.Paths.AppDir, this);
+    m_prompt = std::make_unique<TipsPrompt>(*Form_Tips);
+    // The settings logic comes before the quick controls that drive it.
+    m_setupIni = std::make_unique<core::IniFile>(m_state.Paths.WorkDir + core::kSettingsFileName);
+    m_userIni = std::make_unique<core::IniFile>(m_state.Paths.WorkDir + QStringLiteral("User.ini"));
+    m_codecs = std::make_unique<profiles::AvOutputCodecLookup>();
+    m_viewSignals = std::make_unique<SettingsViewSignals>();
+    m_settingsLogic =
+        std::make_unique<profiles::OutputSettingsLogic>(profiles::OutputSettingsContext{
+            m_state.Tasks, m_state.Profiles, *m_codecs, m_state.Compression, m_state.Quality,
+            Settings, *m_setupIni, *m_userIni, *m_prompt, *m_viewSignals});
     BuildTitleBar();
     BuildBottomBar(); // the list asks the cancel button whether a run converts
     BuildListArea();
@@ -78,6 +106,7 @@ TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& out
     Edit1->setText(outputDir);
     CreateWindows();
     Timer1.setInterval(1000);
+    BuildConversion(system);
 
     if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
         Getpng(m_state.Profiles.CurrentIndex);
@@ -85,7 +114,136 @@ TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& out
 }
 
 TDvdVideoConverter::~TDvdVideoConverter() {
+    // The workers write into the tasks: they stop before the tasks are freed.
+    Timer1.stop();
+    m_encoder->Stop();
     m_state.Shutdown();
+}
+
+void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
+    m_dispatcher = std::make_unique<QtEventDispatcher>();
+    m_registry = std::make_unique<engine::AdapterRegistry>();
+    m_encoder = std::make_unique<engine::TFFEncoder>(m_registry.get(), m_dispatcher.get());
+    m_encoder->SetPreviewBitmap(false); // nothing in this window shows preview frames yet
+    m_sound = std::make_unique<conversion::SdlSoundPlayer>();
+    m_files = std::make_unique<conversion::DesktopFileManager>();
+    if (!system) {
+        m_ownSystem = std::make_unique<conversion::LogindSystemActions>();
+        system = m_ownSystem.get();
+    }
+    m_silence = std::make_unique<conversion::SilentAudio>(*m_registry, *m_dispatcher,
+                                                          m_state.DownloadMerging);
+    m_runView = std::make_unique<GuiRunView>(*this);
+    m_probeView = std::make_unique<GuiProbeView>(*this);
+
+    conversion::RunnerContext run{m_state,         *m_encoder, *m_runView, *m_prompt,
+                                  *m_sound,        *m_files,   *system,    *m_codecs,
+                                  Settings,        Run,        Controls,   m_processors,
+                                  m_silence.get(), nullptr,    {},         {}};
+    m_runner = std::make_unique<conversion::Runner>(run);
+    m_runView->SetRunner(m_runner.get());
+
+    conversion::ProbeContext probe{
+        m_state, m_state.Profiles, *m_codecs,    m_state.Compression,  m_state.Quality, Settings,
+        *this,   *m_prompt,        *m_probeView, Pictures.Image_music, m_registry.get()};
+    m_probe = std::make_unique<conversion::MediaProbe>(probe);
+
+    connect(this, &TDvdVideoConverter::addFilesRequested, this, &TDvdVideoConverter::ChooseFiles);
+    connect(this, &TDvdVideoConverter::filesDropped, this,
+            [this](const QStringList& paths) { AddFiles(paths, conversion::ProbeSource::Drop); });
+    connect(this, &TDvdVideoConverter::runRequested, this, [this] { m_runner->run_buttonClick(); });
+    connect(this, &TDvdVideoConverter::cancelRequested, this,
+            [this] { m_runner->cancel_buttonClick(); });
+    connect(this, &TDvdVideoConverter::profilePickerRequested, this,
+            &TDvdVideoConverter::FORMAT_BUTTONClick);
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        m_runner->Timer1Timer();
+        Repaint();
+    });
+
+    connect(m_viewSignals.get(), &SettingsViewSignals::runEnabledChanged, this,
+            &TDvdVideoConverter::SetRunEnabled);
+    connect(m_viewSignals.get(), &SettingsViewSignals::taskListRepaintRequested, this,
+            &TDvdVideoConverter::Repaint);
+    connect(m_viewSignals.get(), &SettingsViewSignals::settingsChanged, this,
+            &TDvdVideoConverter::SyncQuickControls);
+    connect(m_viewSignals.get(), &SettingsViewSignals::mergeFlagChanged, this, [this](bool on) {
+        Join_check->setChecked(on);
+        Controls.Join_check = on;
+    });
+    connect(PRO_MENU, &PickerPanel::profileChosen, this, [this](int index) {
+        Getpng(index);
+        Repaint();
+    });
+}
+
+conversion::ProbeReport TDvdVideoConverter::AddFiles(const QStringList& paths,
+                                                     conversion::ProbeSource source) {
+    if (IsConverting())
+        return {};
+    const conversion::ProbeReport report = m_probe->AddFiles(paths, source);
+    if (report.Added > 0 && m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
+        Getpng(m_state.Profiles.CurrentIndex);
+    Repaint();
+    return report;
+}
+
+void TDvdVideoConverter::ChooseFiles(int filterEntry) {
+    if (IsConverting() || !m_probe->ConfirmReplaceDvd())
+        return;
+    QStringList filters;
+    for (const conversion::OpenDialogFilter& f : conversion::OpenDialogFilters())
+        filters << conversion::QtFilterLine(f);
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(filters);
+    if (filterEntry >= 0 && filterEntry < filters.size())
+        dialog.selectNameFilter(filters[filterEntry]);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        AddFiles(chosen, conversion::ProbeSource::Dialog);
+}
+
+void TDvdVideoConverter::Set_buttonClick() {
+    if (m_state.Tasks.IsEmpty() || IsConverting())
+        return;
+    Form_Set->exec();
+    if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
+        Getpng(m_state.Profiles.CurrentIndex);
+    SyncQuickControls();
+    Repaint();
+}
+
+void TDvdVideoConverter::FORMAT_BUTTONClick() {
+    if (Form_wait->isVisible() || IsConverting())
+        return;
+    PRO_MENU->raise();
+    PRO_MENU->SlideIn();
+}
+
+void TDvdVideoConverter::HideProfilePicker() {
+    PRO_MENU->hide();
+}
+
+void TDvdVideoConverter::ShowSelectedTask(const core::TDVDItem&) {
+    Form_Set->LoadFromState();
+    SyncQuickControls();
+}
+
+void TDvdVideoConverter::SyncQuickControls() {
+    quality_bar->Sync();
+    compression_bar->Sync();
+}
+
+QList<const QWidget*> TDvdVideoConverter::ControlsKeptDuringRun() const {
+    return {GlyfButton6,   zvxsys_max, GlyfScrollBar1, run_button,
+            cancel_button, PRO_MENU,   PaintBox1,      Join_check};
+}
+
+QList<const QWidget*> TDvdVideoConverter::ControlsKeptDuringProbe() const {
+    return {PRO_MENU, Join_check, compression_bar};
 }
 
 QString TDvdVideoConverter::SkinPath(const QString& name) const {
@@ -229,14 +387,24 @@ void TDvdVideoConverter::BuildSidePanel() {
     label(Label2, "Label2", 438);
     label(Label3, "Label3", 458);
 
-    m_qualityBack.load(SkinPath(QStringLiteral("quality_back")));
-    m_qualityKnob.load(SkinPath(QStringLiteral("quality_knob")));
-    quality_bar = new TMYPaintBox(this);
-    quality_bar->setObjectName(QStringLiteral("quality_bar"));
-    quality_bar->setGeometry(QRect(kQualityBarPos, QSize(216, 44)));
-    quality_bar->OnPaint = [this](QPainter& p) { PaintQuality(p); };
-    m_state.Quality.ImageLeft = kQualityBarPos.x();
     m_state.Quality.Reset();
+    quality_bar = new QualityPanel(m_state.Paths.AppDir, *m_settingsLogic, *m_viewSignals, this);
+    quality_bar->setObjectName(QStringLiteral("quality_bar"));
+    quality_bar->move(kQualityBarPos);
+    quality_bar->Sync();
+
+    Set_button = new TGlyfButton(this);
+    Set_button->setObjectName(QStringLiteral("Set_button"));
+    Set_button->LoadPicture(SkinPath(QStringLiteral("btn_dialog")));
+    Set_button->SetText(QStringLiteral("出力設定"));
+    Set_button->move(width() - Set_button->width() - 10, 66);
+    Set_button->setToolTip(QStringLiteral("出力設定"));
+    connect(Set_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::Set_buttonClick);
+
+    // The picker lies over everything else and shows only while it is open.
+    PRO_MENU = new PickerPanel(m_state.Paths.AppDir, *m_settingsLogic, *m_viewSignals, this);
+    PRO_MENU->setObjectName(QStringLiteral("PRO_MENU"));
+    PRO_MENU->hide();
 }
 
 void TDvdVideoConverter::BuildBottomBar() {
@@ -247,16 +415,11 @@ void TDvdVideoConverter::BuildBottomBar() {
         l->setGeometry(r);
         return l;
     };
-    caption(QStringLiteral("圧縮:"), QRect(14, 578, 60, 22));
-    GlyfButton_trun1 = new TGlyfButton_trun(this);
-    GlyfButton_trun1->setObjectName(QStringLiteral("GlyfButton_trun1"));
-    GlyfButton_trun1->LoadPicture(SkinPath(QStringLiteral("compress_switch")));
-    GlyfButton_trun1->move(120, 578);
-    compress_button = new TGlyfButton(this);
-    compress_button->setObjectName(QStringLiteral("compress_button"));
-    compress_button->LoadPicture(SkinPath(QStringLiteral("compress_knob")));
-    compress_label = caption(QString(), QRect(764, 578, 60, 22));
-    PlaceCompressionKnob();
+    compression_bar =
+        new CompressionPanel(m_state.Paths.AppDir, *m_settingsLogic, *m_viewSignals, this);
+    compression_bar->setObjectName(QStringLiteral("compression_bar"));
+    compression_bar->Place(kCompressionTop);
+    compression_bar->Sync();
 
     caption(QStringLiteral("出力先:"), QRect(14, 608, 60, 26));
     Edit1 = new QLineEdit(this);
@@ -359,6 +522,7 @@ void TDvdVideoConverter::BuildMenus() {
 void TDvdVideoConverter::CreateWindows() {
     const QString& app = m_state.Paths.AppDir;
     Form_wait = new TForm_wait(app, this);
+    Form_Set = new TForm_Set(app, *m_settingsLogic, *m_viewSignals, this);
     Form_saveof = new TForm_saveof(app, this);
     Form_sub_wait = new TForm_sub_wait(app, this);
     Form_end_tip = new TForm_end_tip(m_state.Paths, this);
@@ -417,26 +581,6 @@ void TDvdVideoConverter::PaintProfileBar(QPainter& p) {
                QFontMetrics(f).elidedText(profile->Name, Qt::ElideRight, r.width()));
     if (!m_categoryIcon.isNull())
         p.drawImage(5, (profile_bar->height() - m_categoryIcon.height()) / 2, m_categoryIcon);
-}
-
-void TDvdVideoConverter::PaintQuality(QPainter& p) {
-    if (!m_back.isNull())
-        p.drawImage(QPoint(0, 0), m_back, quality_bar->geometry());
-    p.drawImage(0, 0, m_qualityBack);
-    const profiles::QualitySlider& q = m_state.Quality;
-    const int fw = m_qualityKnob.width() / 4;
-    const int frame = q.KnobEnabled ? (q.Dragging ? 2 : 0) : 3;
-    p.drawImage(q.KnobLeft - q.ImageLeft - 1, 2, m_qualityKnob, frame * fw, 0, fw,
-                m_qualityKnob.height());
-}
-
-void TDvdVideoConverter::PlaceCompressionKnob() {
-    const profiles::CompressionControl& c = m_state.Compression;
-    GlyfButton_trun1->setEnabled(c.SwitchEnabled);
-    GlyfButton_trun1->SetDown(c.SwitchDown);
-    compress_button->setEnabled(c.KnobEnabled);
-    compress_button->move(c.KnobLeft, 579);
-    compress_label->setText(c.PercentText());
 }
 
 void TDvdVideoConverter::ListWheel(int delta) {
@@ -543,8 +687,9 @@ void TDvdVideoConverter::zvxsys_maxClick() {
     if (IsConverting()) {
         if (!Confirm(kConfirmQuitWhileConverting))
             return;
-        emit cancelRequested();
+        // Already confirmed: stop at once rather than through the cancel button's question.
         Timer1.stop();
+        m_encoder->Stop();
     }
     close();
 }
@@ -607,8 +752,7 @@ void TDvdVideoConverter::ResetOutputControls() {
     PaintBox1->ListBox_item->hide();
     m_state.Quality.Reset();
     m_state.Compression.Reset();
-    quality_bar->update();
-    PlaceCompressionKnob();
+    SyncQuickControls();
 }
 
 } // namespace quavix::ui

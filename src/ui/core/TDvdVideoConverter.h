@@ -2,10 +2,14 @@
 // The main window: frameless, drawn from its background picture and dragged by it. It
 // holds the task list view, the profile side panel, the run controls and the output
 // folder box, creates the secondary windows once, and answers the list operations.
+#include "conversion/MediaProbe.h"
+#include "conversion/OutputSettingsState.h"
 #include "conversion/RunSettings.h"
+#include "conversion/Runner.h"
 #include "conversion/RunnerControls.h"
 #include "core/AppState.h"
 #include "core/ITaskListHost.h"
+#include "core/IniFile.h"
 #include "ui/core/FileManager.h"
 #include "ui/list/ListPictures.h"
 
@@ -20,6 +24,20 @@
 #include <memory>
 
 class QCheckBox;
+
+namespace quavix::conversion {
+class ISystemActions;
+class ISoundPlayer;
+class SilentAudio;
+} // namespace quavix::conversion
+namespace quavix::engine {
+class AdapterRegistry;
+class TFFEncoder;
+} // namespace quavix::engine
+namespace quavix::profiles {
+class AvOutputCodecLookup;
+class OutputSettingsLogic;
+} // namespace quavix::profiles
 
 namespace quavix::ui {
 
@@ -39,11 +57,23 @@ class TForm_option;
 class TForm_about;
 class TForm_help;
 class TForm_INFO;
+class TForm_Set;
+class TipsPrompt;
+class QtEventDispatcher;
+class GuiRunView;
+class GuiProbeView;
+class QualityPanel;
+class CompressionPanel;
+class PickerPanel;
+class SettingsViewSignals;
 
 class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
 public:
-    TDvdVideoConverter(core::AppState& state, const QString& outputDir, QWidget* parent = nullptr);
+    // system: the restart and shut-down of the completion action; the window uses logind's
+    // when none is given (the tests give a recording one).
+    TDvdVideoConverter(core::AppState& state, const QString& outputDir,
+                       conversion::ISystemActions* system = nullptr, QWidget* parent = nullptr);
     ~TDvdVideoConverter() override;
 
     core::AppState& State() { return m_state; }
@@ -79,12 +109,12 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
-    TMYPaintBox* quality_bar = nullptr;
+    QualityPanel* quality_bar = nullptr;
+    PickerPanel* PRO_MENU = nullptr;
+    TGlyfButton* Set_button = nullptr; // the output settings dialog
     // Bottom bar.
-    TGlyfButton_trun* GlyfButton_trun1 = nullptr; // compression switch
-    TGlyfButton* compress_button = nullptr;       // compression knob
-    QLabel* compress_label = nullptr;
-    QLineEdit* Edit1 = nullptr; // output folder
+    CompressionPanel* compression_bar = nullptr; // switch, knob and percentage
+    QLineEdit* Edit1 = nullptr;                  // output folder
     TGlyfButton* folder_button = nullptr;
     TGlyfButton* openfolder_button = nullptr;
     TGlyfButton* run_button = nullptr;
@@ -115,10 +145,13 @@ public:
     TForm_help* Form_help = nullptr;
     TForm_INFO* Form_INFO = nullptr;
     TForm_Tips* Form_Tips = nullptr;
+    TForm_Set* Form_Set = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
     conversion::RunSettings Run;
+    // The output settings window's lists, which the probe fills and the option builder reads.
+    conversion::OutputSettingsState Settings;
     // The file written last by a run.
     QString LastOutput;
     FolderOpener Folders;
@@ -126,6 +159,23 @@ public:
 
     // The profile display: labels, picture and bar for profile index p (Getpng).
     void Getpng(int profileIndex);
+    // Adds files as the open dialog or a drop does; the report says what was added.
+    conversion::ProbeReport AddFiles(const QStringList& paths, conversion::ProbeSource source);
+    // The open dialog with filter entry `filterEntry` preselected.
+    void ChooseFiles(int filterEntry);
+    void Set_buttonClick();
+    void FORMAT_BUTTONClick();
+    void HideProfilePicker();
+    // After probing: the settings window and the quick controls show the selected task.
+    void ShowSelectedTask(const core::TDVDItem& task);
+    // Controls left enabled while a run or a probe holds the window.
+    QList<const QWidget*> ControlsKeptDuringRun() const;
+    QList<const QWidget*> ControlsKeptDuringProbe() const;
+
+    conversion::Runner& TheRunner() { return *m_runner; }
+    engine::TFFEncoder& Encoder() { return *m_encoder; }
+    profiles::OutputSettingsLogic& SettingsLogic() { return *m_settingsLogic; }
+
     // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
     void ListWheel(int delta);
 
@@ -179,8 +229,8 @@ private:
     void zvxsys_maxClick();
     void Join_checkClick(bool on);
     void PaintProfileBar(QPainter& p);
-    void PaintQuality(QPainter& p);
-    void PlaceCompressionKnob();
+    void BuildConversion(conversion::ISystemActions* system);
+    void SyncQuickControls();
     QString SkinPath(const QString& name) const;
 
     core::AppState& m_state;
@@ -189,8 +239,25 @@ private:
     QImage m_profilePicture;
     QImage m_profileBack;
     QImage m_categoryIcon;
-    QImage m_qualityBack;
-    QImage m_qualityKnob;
+    // The conversion side, in the order it is built; the runner and the encoder go first
+    // when the window closes.
+    std::unique_ptr<core::IniFile> m_setupIni;
+    std::unique_ptr<core::IniFile> m_userIni;
+    std::unique_ptr<TipsPrompt> m_prompt;
+    std::unique_ptr<profiles::AvOutputCodecLookup> m_codecs;
+    std::unique_ptr<SettingsViewSignals> m_viewSignals;
+    std::unique_ptr<profiles::OutputSettingsLogic> m_settingsLogic;
+    std::unique_ptr<QtEventDispatcher> m_dispatcher;
+    std::unique_ptr<engine::AdapterRegistry> m_registry;
+    std::unique_ptr<engine::TFFEncoder> m_encoder;
+    std::unique_ptr<conversion::ISoundPlayer> m_sound;
+    std::unique_ptr<conversion::IFileManager> m_files;
+    std::unique_ptr<conversion::ISystemActions> m_ownSystem;
+    std::unique_ptr<conversion::SilentAudio> m_silence;
+    std::unique_ptr<GuiRunView> m_runView;
+    std::unique_ptr<GuiProbeView> m_probeView;
+    std::unique_ptr<conversion::Runner> m_runner;
+    std::unique_ptr<conversion::MediaProbe> m_probe;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
