@@ -397,6 +397,8 @@ void TDvdVideoConverter::BuildSidePanel() {
     Set_button->setObjectName(QStringLiteral("Set_button"));
     Set_button->LoadPicture(SkinPath(QStringLiteral("btn_dialog")));
     Set_button->SetText(QStringLiteral("出力設定"));
+    Set_button->SetTextColor(Qt::white);
+    Set_button->SetTextSize(12);
     Set_button->move(width() - Set_button->width() - 10, 66);
     Set_button->setToolTip(QStringLiteral("出力設定"));
     connect(Set_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::Set_buttonClick);
