@@ -7,6 +7,8 @@
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/dialogs/TForm_end_tip_hd.h"
+#include "ui/profiles/OutputSettingsDialog.h"
+#include "ui/profiles/PickerPanel.h"
 
 #include "common/Fixtures.h"
 
@@ -139,6 +141,19 @@ TEST(FirstConversion, DroppedClipsAreConvertedAndTheFinishWindowReportsThem) {
     EXPECT_TRUE(w.run_button->isEnabled());
     SaveShot(w, "first_conversion_rows.png");
 
+    // The settings button opens the output settings (modal) over the added tasks.
+    bool settingsShown = false;
+    QTimer::singleShot(200, [&] {
+        settingsShown = w.Form_Set->isVisible();
+        w.Form_Set->reject(); // nothing changed: closes without a question
+    });
+    QTest::mouseClick(w.Set_button, Qt::LeftButton);
+    EXPECT_TRUE(settingsShown);
+    EXPECT_FALSE(w.Form_Set->isVisible());
+    // The format button slides the picker in; the run puts it away.
+    QTest::mouseClick(w.FORMAT_BUTTON, Qt::LeftButton);
+    EXPECT_TRUE(w.PRO_MENU->isVisible());
+
     // Closes the modal finish window once it shows, keeping its text.
     QString finishText;
     ShowWatcher cancelShown;
@@ -179,6 +194,7 @@ TEST(FirstConversion, DroppedClipsAreConvertedAndTheFinishWindowReportsThem) {
 
     EXPECT_EQ(finishText, conversion::FinishWindowText(conversion::DoneText(false, 2)));
     EXPECT_TRUE(cancelShown.shown);
+    EXPECT_FALSE(w.PRO_MENU->isVisible());
     EXPECT_FALSE(w.IsConverting());
     EXPECT_TRUE(w.run_button->isVisible());
     EXPECT_TRUE(missingTimes.isEmpty())
