@@ -153,6 +153,7 @@ TEST(FirstConversion, DroppedClipsAreConvertedAndTheFinishWindowReportsThem) {
     // The format button slides the picker in; the run puts it away.
     QTest::mouseClick(w.FORMAT_BUTTON, Qt::LeftButton);
     EXPECT_TRUE(w.PRO_MENU->isVisible());
+    SaveShot(w, "first_conversion_picker.png");
 
     // Closes the modal finish window once it shows, keeping its text.
     QString finishText;
