@@ -1,5 +1,8 @@
 #include "RunnerTestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <cstdio>
 #include <fstream>
@@ -54,24 +57,21 @@ QString ProbedFile::Video() const {
 ProbedFile ProbeWithTool(const QString& file) {
     ProbedFile probed;
     std::string out;
-    const std::string quoted = "'" + file.toStdString() + "'";
-    RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height "
-               "-of csv=p=0 " +
-                   quoted,
+    // JSON lists each stream once (csv repeats the streams of MPEG-TS programs).
+    RunCommand("ffprobe -v error -show_entries stream=codec_type,codec_name,width,height:"
+               "format=duration -of json '" +
+                   file.toStdString() + "'",
                &out);
-    for (const QString& line : QString::fromStdString(out).split('\n', Qt::SkipEmptyParts)) {
-        // csv order: codec_name,codec_type[,width,height]
-        const QStringList f = line.trimmed().split(',');
-        if (f.size() < 2)
-            continue;
-        QString entry = f[1] + "," + f[0];
-        if (f.size() >= 4 && f[1] == QLatin1String("video"))
-            entry += "," + f[2] + "," + f[3];
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    for (const QJsonValue& v : root["streams"].toArray()) {
+        const QJsonObject s = v.toObject();
+        QString entry = s["codec_type"].toString() + "," + s["codec_name"].toString();
+        if (s["codec_type"].toString() == QLatin1String("video"))
+            entry += "," + QString::number(s["width"].toInt()) + "," +
+                     QString::number(s["height"].toInt());
         probed.streams << entry;
     }
-    out.clear();
-    RunCommand("ffprobe -v error -show_entries format=duration -of csv=p=0 " + quoted, &out);
-    probed.duration = QString::fromStdString(out).trimmed().toDouble();
+    probed.duration = root["format"].toObject()["duration"].toString().toDouble();
     return probed;
 }
 
