@@ -119,9 +119,9 @@ TEST(CliTest, OptionsWithSettings) {
                             "Deinterlace_check=1", "--out", out, "--json", clip});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     const QJsonObject record = QJsonDocument::fromJson(run.out.toUtf8()).object();
-    EXPECT_EQ(record.keys(), QStringList({"input_file", "input_options", "output_file",
-                                          "output_options", "video_input_hook",
-                                          "video_output_hook"}));
+    EXPECT_EQ(record.keys(),
+              QStringList({"input_file", "input_options", "output_file", "output_options",
+                           "video_input_hook", "video_output_hook"}));
     EXPECT_EQ(record["input_file"].toString(), clip);
     EXPECT_TRUE(record["input_options"].toString().contains("-ss 0.5"));
     EXPECT_TRUE(record["output_file"].toString().startsWith(out + "/"));
@@ -153,17 +153,17 @@ TEST(CliTest, OptionsWithSettings) {
 TEST(CliTest, ConvertReportsEveryFile) {
     const QString work = WorkDir("cli_convert");
     const QString out = Q(fixtures::ScratchDir("cli_convert_out")) + "/made here";
-    const QString longer = Q(Clip(3, "320x240"));
-    const CliRun run = Cli({"--workdir", work, "convert", "--profile", "5", "--set", "Width=640",
-                            "--set", "Height=480", "--batch", "2", "--out", out, Q(Clip(1)),
-                            longer});
+    const QString longer = Q(Clip(6, "320x240")); // long enough for progress lines
+    const CliRun run =
+        Cli({"--workdir", work, "convert", "--profile", "5", "--set", "Width=1280", "--set",
+             "Height=720", "--batch", "2", "--out", out, Q(Clip(1)), longer});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("2 of 2 files converted")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("[2/2] run_320x240_30.mp4")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("[2/2] run_320x240_60.mp4")) << run.out.toStdString();
     const QStringList files = QDir(out).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 2);
     for (const QString& f : files)
-        EXPECT_EQ(ProbeWithTool(out + "/" + f).Video(), "h264,640,480");
+        EXPECT_EQ(ProbeWithTool(out + "/" + f).Video(), "h264,1280,720");
     // The new output folder is remembered in the given working folder only.
     const core::IniFile ini(work + "/Se001.ini");
     EXPECT_EQ(ini.ReadString("Setup", "OutputDIR", ""), out + "/");
