@@ -90,7 +90,11 @@ TEST(RunnerTest, TickedTasksConvertAndUntickedOnesStayAlone) {
     EXPECT_EQ(rig.view.AnalysisText, "Analyzing...");
     EXPECT_EQ(rig.sound.played, QStringList({rig.controls.Edit3, rig.controls.Edit3}));
     EXPECT_EQ(rig.view.FinishTexts, QStringList({"2 タスクが終了しました。" + kFinishHintText}));
-    EXPECT_EQ(rig.runner->LastOutput(), rig.runner->JobList().back().OutputFile);
+    // Both tasks convert at once: the last output is whichever of them ended last.
+    QStringList outputs;
+    for (const auto& job : rig.runner->JobList())
+        outputs << job.OutputFile;
+    EXPECT_TRUE(outputs.contains(rig.runner->LastOutput())) << rig.runner->LastOutput().toStdString();
     EXPECT_FALSE(rig.state.StopRequested);
     EXPECT_EQ(rig.runner->State(), RunState::Idle);
     EXPECT_TRUE(rig.runner->FirstBatch());
