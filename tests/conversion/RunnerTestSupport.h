@@ -123,7 +123,8 @@ inline constexpr int kProfileM4r = 35;   // iPhone ringtone
 
 // 160x120, 25 fps, H.264 + AAC stereo.
 inline std::string Clip(double seconds, const std::string& size = "160x120") {
-    const std::string d = std::to_string(seconds);
+    // Written with "." whatever the locale (the suite also runs under a decimal comma).
+    const std::string d = QString::number(seconds, 'f', 3).toStdString();
     return fixtures::Make("run_" + size + "_" + std::to_string(int(seconds * 10)) + ".mp4",
                           {"-f", "lavfi", "-i", "testsrc2=s=" + size + ":r=25:d=" + d, "-f",
                            "lavfi", "-i", "sine=f=440:r=44100:d=" + d, "-ac", "2", "-c:v",
