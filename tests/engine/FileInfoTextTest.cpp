@@ -143,8 +143,8 @@ TEST(FileInfoText, NumbersKeepTheirPointUnderADecimalCommaLocale) {
     ASSERT_FALSE(path.empty());
     std::string before = InfoOf(path);
     std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed on this machine";
+    // scripts/setup generates this locale; without it the check below would prove nothing.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed on this machine";
     std::string after = InfoOf(path);
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(after, before);

@@ -335,8 +335,8 @@ TEST(OptionTableEntries, CallersOptionsAreAllListed) {
 TEST(OptionTextLocale, DecimalCommaLocaleReadsTheSameNumbers) {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    // scripts/setup generates this locale; without it the check below would prove nothing.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
     OutputSettings s;
     std::string error;
     bool ok = OptionText::ParseOutput("-r 23.976 -b:a 12.2k -t 1.5 -aspect 1.3333", s, error);

@@ -275,8 +275,8 @@ TEST(TranscodeSubtitles, SubtitleStreamIsExtractedToAss) {
 TEST(TranscodeLocale, DecimalCommaLocaleConvertsTheSame) {
     const char* current = std::setlocale(LC_ALL, nullptr);
     std::string saved = current ? current : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    // scripts/setup generates this locale; without it the check below would prove nothing.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
     const std::string out = fixtures::ScratchDir("locale") + "/l.mp4";
     auto result = encodertest::ConvertOne(encodertest::Clip(), "", out,
                                           "-r 12.5 -vf \"scale=iw*0.5:ih*0.5\" -t 1.5");
