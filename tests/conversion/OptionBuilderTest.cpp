@@ -199,7 +199,7 @@ TEST(OptionBuilder, ContainerRules) {
          {"-vol 200"},
          {"-c:a"},
          ".mov"},
-        {"rm10", 129, nullptr, {"-c:v rv10", "-r 15", "-ar 22050"}, {}, "_Output_1_rv10.rm"},
+        {"rm10", 129, nullptr, {"-c:v rv10", "-r 15", "-ar 44100"}, {}, "_Output_1_rv10.rm"},
         {"rm", 128, nullptr, {"-c:v rv20", "-s 320x240"}, {}, "_Output_1_rv20.rm"},
         {"webm", 12, nullptr, {"-f webm", "-c:v libvpx", "-c:a libvorbis"}, {}, ".webm"},
         {"webm with VP9 chosen still writes VP8",
