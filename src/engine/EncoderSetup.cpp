@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <initializer_list>
 
+extern "C" {
+#include <libavcodec/dv_profile.h>
+}
+
 namespace quavix::engine {
 
 namespace {
@@ -23,10 +27,6 @@ const char* KindName(AVMediaType type) {
 bool IsTextSubtitle(AVCodecID id) {
     const AVCodecDescriptor* d = avcodec_descriptor_get(id);
     return d && (d->props & AV_CODEC_PROP_TEXT_SUB);
-}
-
-bool Usable(const AVOutputFormat* format, const AVCodec* codec) {
-    return codec && avformat_query_codec(format, codec->id, FF_COMPLIANCE_NORMAL) != 0;
 }
 
 // Encoders tried when the container's own default has no encoder in this build (3GP's AMR).
@@ -167,6 +167,22 @@ std::string EncoderSetup::PixelFormatList(const AVCodec* codec, const std::strin
         list += name;
     }
     return list;
+}
+
+bool EncoderSetup::FixedProfile(const AVCodec* codec, int width, int height, AVRational& rate,
+                                AVPixelFormat& pixelFormat) {
+    if (!codec || codec->id != AV_CODEC_ID_DVVIDEO || width <= 0 || height <= 0)
+        return false;
+    // 4:2:0 is PAL DV, 4:1:1 NTSC DV; 4:2:2 (DV50, HD) only where the size has nothing else.
+    for (AVPixelFormat candidate : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV411P, AV_PIX_FMT_YUV422P}) {
+        const AVDVProfile* profile = av_dv_codec_profile(width, height, candidate);
+        if (profile) {
+            rate = av_inv_q(profile->time_base);
+            pixelFormat = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string EncoderSetup::AudioFormatFilter(const AVCodec* codec, const OutputSettings& s) {

@@ -30,6 +30,10 @@ public:
     // Pixel formats the encoder takes as a "format" filter value ("yuv420p|yuvj420p"),
     // empty when it takes any.
     static std::string PixelFormatList(const AVCodec* codec, const std::string& forced);
+    // Encoders that take only fixed frame profiles (DV): the frame rate and pixel format the
+    // frame size calls for. False when the encoder has none or the size is not one of them.
+    static bool FixedProfile(const AVCodec* codec, int width, int height, AVRational& rate,
+                             AVPixelFormat& pixelFormat);
     // An "aformat" filter for the encoder and the wanted rate and channels (0 = any).
     static std::string AudioFormatFilter(const AVCodec* codec, const OutputSettings& settings);
 };

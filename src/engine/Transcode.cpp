@@ -101,6 +101,7 @@ struct OutStream {
     FramePool encoderFrames;
     AVPixelFormat encoderFormat = AV_PIX_FMT_NONE;
     AVRational frameRate{0, 1};
+    AVPixelFormat fixedFormat = AV_PIX_FMT_NONE; // what a fixed-profile encoder needs
     int64_t frames = 0;
     int64_t lastMuxUs = 0;
     bool preview = false;
@@ -303,6 +304,21 @@ struct Transcode::Impl {
         return rate;
     }
 
+    // DV and its kind take only the rate and pixel format of their frame size: held to them
+    // here, so a source at another rate converts instead of failing at the encoder.
+    void HoldToFixedProfile(OutStream& out, int sourceWidth, int sourceHeight) {
+        const OutputSettings& o = job.output;
+        const int width = o.width > 0 ? o.width : sourceWidth;
+        const int height = o.height > 0 ? o.height : sourceHeight;
+        AVRational rate{0, 1};
+        AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+        if (!EncoderSetup::FixedProfile(out.codec, width, height, rate, pixelFormat))
+            return;
+        out.frameRate = rate;
+        if (o.pixelFormat.empty())
+            out.fixedFormat = pixelFormat;
+    }
+
     std::string VideoTail(OutStream& out) {
         const OutputSettings& o = job.output;
         std::string tail;
@@ -323,7 +339,9 @@ struct Transcode::Impl {
                 add("scale=flags=fast_bilinear");
             add("format=pix_fmts=bgra");
         } else {
-            std::string list = EncoderSetup::PixelFormatList(out.codec, o.pixelFormat);
+            std::string list = out.fixedFormat != AV_PIX_FMT_NONE
+                                   ? av_get_pix_fmt_name(out.fixedFormat)
+                                   : EncoderSetup::PixelFormatList(out.codec, o.pixelFormat);
             if (!list.empty())
                 add("format=pix_fmts=" + list);
         }
@@ -369,6 +387,7 @@ struct Transcode::Impl {
                 chain = "null";
             out->bgra = static_cast<bool>(cb.videoOutputHook);
             out->frameRate = OutputRate(out->codec, GuessRate(input, stream));
+            HoldToFixedProfile(*out, ist->codecpar->width, ist->codecpar->height);
         } else {
             if (o.volume != 256)
                 chain = "volume=" + std::to_string(o.volume) + "/256";
@@ -502,6 +521,7 @@ struct Transcode::Impl {
             out->bgra = static_cast<bool>(cb.videoOutputHook);
             if (o.frameRateNum > 0)
                 out->frameRate = OutputRate(out->codec, {o.frameRateNum, o.frameRateDen});
+            HoldToFixedProfile(*out, 0, 0);
         }
         graph.outputs[pad] = static_cast<int>(outs.size());
         outs.push_back(std::move(out));
@@ -1143,7 +1163,9 @@ struct Transcode::Impl {
             enc->height = av_buffersink_get_h(sink);
             AVPixelFormat fmt = static_cast<AVPixelFormat>(av_buffersink_get_format(sink));
             if (out.bgra) {
-                if (!o.pixelFormat.empty()) {
+                if (out.fixedFormat != AV_PIX_FMT_NONE) {
+                    fmt = out.fixedFormat;
+                } else if (!o.pixelFormat.empty()) {
                     fmt = av_get_pix_fmt(o.pixelFormat.c_str());
                 } else if (out.codec->pix_fmts) {
                     fmt = avcodec_find_best_pix_fmt_of_list(out.codec->pix_fmts, AV_PIX_FMT_YUV420P,

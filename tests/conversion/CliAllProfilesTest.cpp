@@ -88,13 +88,6 @@ TEST(CliAllProfilesTest, EveryProfileConvertsAClip) {
         const std::string label =
             std::to_string(p) + " " + profile["Name"].toString().toStdString();
         const ProfileResult& r = results[p];
-        // Known fault: the NTSC DV profiles (720x480 at 29.97) are refused by the dvvideo
-        // encoder, whose rate must be exactly 30000/1001. Kept visible: once they convert,
-        // this check fails and the exception goes.
-        if (p == 20 || p == 46) {
-            EXPECT_NE(r.code, 0) << label << " converts now: drop it from the known faults";
-            continue;
-        }
         EXPECT_EQ(r.code, 0) << label << ": " << r.err.toStdString();
         EXPECT_EQ(r.files.size(), 1) << label;
         if (r.files.size() != 1)

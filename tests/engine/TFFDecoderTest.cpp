@@ -79,10 +79,12 @@ TEST_P(StreamRecords, MatchTheFixture) {
         EXPECT_EQ(info.Height, c.height);
         ASSERT_GT(info.FrameRateDen, 0);
         EXPECT_NEAR(double(info.FrameRateNum) / info.FrameRateDen, 25.0, 0.01);
-        if (info.DisplayAspectRatio != 0)
+        if (info.DisplayAspectRatio != 0) {
             EXPECT_NEAR(info.DisplayAspectRatio, 4.0 / 3.0, 0.01);
-        if (info.DurationScaled > 0)
+        }
+        if (info.DurationScaled > 0) {
             EXPECT_NEAR(info.DurationScaled / 1000.0, c.durationMs, 120.0);
+        }
         AudioStreamInfo notAudio;
         EXPECT_FALSE(decoder.GetAudioStreamInfo(v, notAudio));
     } else {

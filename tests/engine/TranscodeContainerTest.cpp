@@ -48,6 +48,11 @@ const ContainerCase kCases[] = {
     {"x_ipod.mp4", "-c:v mpeg4 -c:a aac -s 320x240 -r 15000/1001", "mpeg4", 320, 240, 14.985, "aac",
      44100, 2},
     {"dv.dv", "-target pal-dv", "dvvideo", 720, 576, 25, "pcm_s16le", 48000, 2},
+    // Plain DV options: the frame size alone picks the rate and pixel format DV must have.
+    {"ntsc_dv.dv", "-c:v dvvideo -s 720x480 -ar 48000", "dvvideo", 720, 480, 29.97, "pcm_s16le",
+     48000, 2},
+    {"pal_dv.dv", "-c:v dvvideo -s 720x576 -r 30 -ar 48000", "dvvideo", 720, 576, 25,
+     "pcm_s16le", 48000, 2},
     {"x_rv20.rm", "-c:v rv20", "rv20", 320, 240, 25, "ac3", 44100, 2},
     {"swf.swf", "", "flv1", 320, 240, 25, "mp3", 44100, 2, false},
     {"x_pal_dvd.mpg", "-target pal-dvd -aspect 4:3", "mpeg2video", 720, 576, 25, "ac3", 48000, 2},
@@ -93,8 +98,9 @@ TEST_P(ContainerFamilies, ConvertsAndReadsBack) {
     EXPECT_EQ(a->sampleRate, c.sampleRate) << c.name;
     EXPECT_EQ(a->channels, c.channels) << c.name;
     // Containers round their length up to whole audio frames and packs: 1 s within 0.12 s.
-    if (c.lengthInHeader)
+    if (c.lengthInHeader) {
         EXPECT_NEAR(facts.duration, 1.0, 0.12) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Encoder, ContainerFamilies, ::testing::ValuesIn(kCases),
