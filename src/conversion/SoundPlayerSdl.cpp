@@ -47,17 +47,17 @@ bool SdlSoundPlayer::PlayAsync(const QString& wavFile, QString* error) {
                                    QString::fromUtf8(SDL_GetError()));
         m_audioStarted = true;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wave{};
     uint8_t* raw = nullptr;
     uint32_t length = 0;
     const QByteArray path = QFile::encodeName(wavFile);
-    if (!SDL_LoadWAV(path.constData(), &spec, &raw, &length))
+    if (!SDL_LoadWAV(path.constData(), &wave, &raw, &length))
         return Fail(error, QStringLiteral("not a playable wave file: ") +
                                QString::fromUtf8(SDL_GetError()));
     std::unique_ptr<uint8_t, WavFree> samples(raw);
     CloseDevice();
-    spec.callback = nullptr; // queued samples, no callback thread of ours
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, nullptr, 0);
+    wave.callback = nullptr; // queued samples, no callback thread of ours
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wave, nullptr, 0);
     if (m_device == 0)
         return Fail(error, QStringLiteral("no audio device: ") + QString::fromUtf8(SDL_GetError()));
     if (SDL_QueueAudio(m_device, samples.get(), length) != 0) {

@@ -73,20 +73,20 @@ void InputFile::Close() {
     m_url.clear();
 }
 
-bool InputFile::OpenWave(const InputSpec& spec, const AdapterRegistry* registry,
+bool InputFile::OpenWave(const InputSpec& location, const AdapterRegistry* registry,
                          AVDictionary** options, const AVInputFormat** format, std::string& error) {
     int number = 0;
     WaveInput* wave = nullptr;
-    if (registry && WaveInput::ParseUrl(spec.url, number))
+    if (registry && WaveInput::ParseUrl(location.url, number))
         wave = registry->Wave(number);
     if (!wave) {
-        error = "no wave input registered as " + spec.url;
+        error = "no wave input registered as " + location.url;
         return false;
     }
     std::string sampleFormat = "s16";
     std::string rate = "44100";
     std::string channels = "2";
-    for (const auto& [name, value] : spec.options) {
+    for (const auto& [name, value] : location.options) {
         if (name == "sample_fmt")
             sampleFormat = value;
         else if (name == "ar")
@@ -110,31 +110,31 @@ bool InputFile::OpenWave(const InputSpec& spec, const AdapterRegistry* registry,
     return m_stream != nullptr;
 }
 
-bool InputFile::Open(const InputSpec& spec, const AdapterRegistry* registry, std::string& error) {
+bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry, std::string& error) {
     Close();
     AVDictionary* rawOptions = nullptr;
     std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> options(&rawOptions, av_dict_free);
     const AVInputFormat* format = nullptr;
-    std::string openName = spec.url;
+    std::string openName = location.url;
 
-    if (spec.format == WaveInput::kFormatName) {
-        if (!OpenWave(spec, registry, &rawOptions, &format, error))
+    if (location.format == WaveInput::kFormatName) {
+        if (!OpenWave(location, registry, &rawOptions, &format, error))
             return false;
     } else {
-        if (!spec.format.empty()) {
-            format = av_find_input_format(spec.format.c_str());
+        if (!location.format.empty()) {
+            format = av_find_input_format(location.format.c_str());
             if (!format) {
-                error = "unknown input format: " + spec.format;
+                error = "unknown input format: " + location.format;
                 return false;
             }
         }
-        for (const auto& [name, value] : spec.options) {
+        for (const auto& [name, value] : location.options) {
             if (!AddOption(&rawOptions, name, value, error))
                 return false;
         }
         int number = 0;
         std::string privateData;
-        if (TMemoryAccessAdapter::ParseUrl(spec.url, number, privateData)) {
+        if (TMemoryAccessAdapter::ParseUrl(location.url, number, privateData)) {
             TMemoryAccessAdapter* adapter = registry ? registry->Memory(number) : nullptr;
             if (!adapter) {
                 error = "no memory adapter registered as number " + std::to_string(number);
@@ -144,13 +144,13 @@ bool InputFile::Open(const InputSpec& spec, const AdapterRegistry* registry, std
             if (!m_stream)
                 return false;
         } else {
-            if (spec.url.empty()) {
+            if (location.url.empty()) {
                 error = "no file name given";
                 return false;
             }
             // Plain paths are local files only: a name with a colon must never reach a
             // network protocol, and a missing file must fail at once.
-            openName = "file:" + spec.url;
+            openName = "file:" + location.url;
             av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
         }
     }
@@ -168,7 +168,7 @@ bool InputFile::Open(const InputSpec& spec, const AdapterRegistry* registry, std
     int rc = avformat_open_input(&raw, openName.c_str(), format, &rawOptions);
     if (rc < 0) {
         // avformat_open_input frees the context on failure.
-        error = "cannot open " + spec.url + ": " + AvErrorText(rc);
+        error = "cannot open " + location.url + ": " + AvErrorText(rc);
         m_stream.reset();
         return false;
     }
@@ -181,11 +181,11 @@ bool InputFile::Open(const InputSpec& spec, const AdapterRegistry* registry, std
     }
     rc = avformat_find_stream_info(m_ctx.get(), nullptr);
     if (rc < 0) {
-        error = "cannot read the streams of " + spec.url + ": " + AvErrorText(rc);
+        error = "cannot read the streams of " + location.url + ": " + AvErrorText(rc);
         Close();
         return false;
     }
-    m_url = spec.url;
+    m_url = location.url;
     return true;
 }
 

@@ -32,7 +32,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // registry may be null when no adapter names are expected. False with a reason.
-    bool Open(const InputSpec& spec, const AdapterRegistry* registry, std::string& error);
+    bool Open(const InputSpec& location, const AdapterRegistry* registry, std::string& error);
     void Close();
 
     bool IsOpen() const { return m_ctx != nullptr; }
@@ -58,7 +58,7 @@ public:
     bool SeekByBytes(int64_t microseconds, int64_t duration, std::string& error);
 
 private:
-    bool OpenWave(const InputSpec& spec, const AdapterRegistry* registry, AVDictionary** options,
+    bool OpenWave(const InputSpec& location, const AdapterRegistry* registry, AVDictionary** options,
                   const AVInputFormat** format, std::string& error);
 
     // Declared before the demuxer so that it is destroyed after it.

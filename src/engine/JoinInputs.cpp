@@ -79,7 +79,7 @@ bool JoinInputs::Run(std::string& error) {
     for (size_t i = 0; i < m_inputs.size(); ++i) {
         auto part = std::make_unique<Part>();
         std::string why;
-        if (!part->file.Open(m_inputs[i].spec, m_registry, why)) {
+        if (!part->file.Open(m_inputs[i].location, m_registry, why)) {
             error = "input " + std::to_string(i + 1) + ": " + why;
             return false;
         }

@@ -29,20 +29,20 @@ bool TFFDecoder::Fail(std::string message) {
 }
 
 bool TFFDecoder::LoadFile(const std::string& fileName, const std::string& forcedFormat) {
-    InputSpec spec;
-    spec.url = fileName;
-    spec.format = forcedFormat;
-    return LoadFile(spec);
+    InputSpec location;
+    location.url = fileName;
+    location.format = forcedFormat;
+    return LoadFile(location);
 }
 
-bool TFFDecoder::LoadFile(const InputSpec& spec) {
+bool TFFDecoder::LoadFile(const InputSpec& location) {
     CloseFile();
     if (!m_packet || !m_frame || !m_picture)
         return Fail("out of memory");
     std::string error;
-    if (!m_input.Open(spec, m_registry, error))
+    if (!m_input.Open(location, m_registry, error))
         return Fail(error);
-    m_forcedFormat = spec.format;
+    m_forcedFormat = location.format;
     m_headerDuration = m_secondDuration = m_input.Duration();
     if (!PlausibleDuration(m_headerDuration)) {
         m_headerDuration = -1;

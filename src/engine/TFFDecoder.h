@@ -45,7 +45,7 @@ public:
     // A path, "memory:<n>:<data>" or "waveinput:<n>"; forcedFormat is a demuxer name or
     // "waveinput", empty to detect the format.
     bool LoadFile(const std::string& fileName, const std::string& forcedFormat = {});
-    bool LoadFile(const InputSpec& spec);
+    bool LoadFile(const InputSpec& location);
     void CloseFile();
     bool IsLoaded() const { return m_input.IsOpen(); }
     const std::string& ForcedFormat() const { return m_forcedFormat; }

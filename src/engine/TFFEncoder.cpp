@@ -76,13 +76,13 @@ bool TFFEncoder::MakeInput(const std::string& fileName, const std::string& optio
         m_lastErrMsg = "no input file name given";
         return false;
     }
-    input.spec.url = fileName;
-    input.spec.format = input.settings.format;
-    input.spec.options = input.settings.demuxerOptions;
+    input.location.url = fileName;
+    input.location.format = input.settings.format;
+    input.location.options = input.settings.demuxerOptions;
     int number = 0;
     std::string data;
     if (TMemoryAccessAdapter::ParseUrl(fileName, number, data) ||
-        input.spec.format == WaveInput::kFormatName) {
+        input.location.format == WaveInput::kFormatName) {
         // Adapter streams are read only when the task converts.
         if (!m_registry) {
             m_lastErrMsg = "no adapter registry for " + fileName;
@@ -93,7 +93,7 @@ bool TFFEncoder::MakeInput(const std::string& fileName, const std::string& optio
     // Files are opened once now, so that a missing or broken input is reported at once.
     CLocaleScope locale;
     InputFile probe;
-    if (!probe.Open(input.spec, m_registry, error)) {
+    if (!probe.Open(input.location, m_registry, error)) {
         m_lastErrMsg = error;
         return false;
     }

@@ -168,7 +168,7 @@ struct Transcode::Impl {
             const TranscodeInput& ti = job.inputs[i];
             in->settings = ti.settings;
             std::string why;
-            if (!in->file.Open(ti.spec, job.registry, why))
+            if (!in->file.Open(ti.location, job.registry, why))
                 return Fail(why);
             in->file.Context()->interrupt_callback = {InterruptRequested,
                                                       const_cast<std::atomic<bool>*>(cancel)};
@@ -219,13 +219,13 @@ struct Transcode::Impl {
 
     // "0:v", "0:3", "1:a:0" inside a filter graph: the stream it names, -1 when none.
     int ResolveLabel(const std::string& label, int& input, AVMediaType want) {
-        StreamMapSpec spec;
-        if (!OptionText::ParseMap(label, spec) || !spec.label.empty())
+        StreamMapSpec mapping;
+        if (!OptionText::ParseMap(label, mapping) || !mapping.label.empty())
             return -1;
-        if (spec.input >= static_cast<int>(inputs.size()))
+        if (mapping.input >= static_cast<int>(inputs.size()))
             return -1;
-        input = spec.input;
-        auto matches = ExpandMap(spec);
+        input = mapping.input;
+        auto matches = ExpandMap(mapping);
         for (int s : matches) {
             if (StreamOf(input, s)->codecpar->codec_type == want)
                 return s;
@@ -233,22 +233,22 @@ struct Transcode::Impl {
         return -1;
     }
 
-    std::vector<int> ExpandMap(const StreamMapSpec& spec) {
+    std::vector<int> ExpandMap(const StreamMapSpec& mapping) {
         std::vector<int> found;
-        const InputFile& file = inputs[spec.input]->file;
+        const InputFile& file = inputs[mapping.input]->file;
         int nth = 0;
         for (int s = 0; s < file.StreamCount(); ++s) {
             AVMediaType t = file.Stream(s)->codecpar->codec_type;
-            if (spec.kind) {
+            if (mapping.kind) {
                 char k = t == AVMEDIA_TYPE_VIDEO      ? 'v'
                          : t == AVMEDIA_TYPE_AUDIO    ? 'a'
                          : t == AVMEDIA_TYPE_SUBTITLE ? 's'
                                                       : 0;
-                if (k != spec.kind)
+                if (k != mapping.kind)
                     continue;
-                if (spec.index >= 0 && nth++ != spec.index)
+                if (mapping.index >= 0 && nth++ != mapping.index)
                     continue;
-            } else if (spec.index >= 0 && s != spec.index) {
+            } else if (mapping.index >= 0 && s != mapping.index) {
                 continue;
             }
             found.push_back(s);

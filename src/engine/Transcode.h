@@ -19,7 +19,7 @@ namespace quavix::engine {
 class AdapterRegistry;
 
 struct TranscodeInput {
-    InputSpec spec; // url, forced format and demuxer options
+    InputSpec location; // url, forced format and demuxer options
     InputSettings settings;
 };
 

@@ -225,8 +225,8 @@ TEST(WaveInput, DecodesTheGeneratedSamples) {
         AdapterRegistry registry;
         int number = registry.Register(&generator.input);
         TFFDecoder decoder(&registry);
-        InputSpec spec{WaveInput::Url(number), WaveInput::kFormatName, c.options};
-        ASSERT_TRUE(decoder.LoadFile(spec)) << decoder.LastErrMsg();
+        InputSpec location{WaveInput::Url(number), WaveInput::kFormatName, c.options};
+        ASSERT_TRUE(decoder.LoadFile(location)) << decoder.LastErrMsg();
         ASSERT_EQ(decoder.AudioStreamCount(), 1);
         AudioStreamInfo info;
         ASSERT_TRUE(decoder.GetAudioStreamInfo(0, info));
@@ -259,8 +259,8 @@ TEST(WaveInput, BadOptionsAreNamed) {
         {{WaveInput::Url(number + 1), "waveinput", {}}, "no wave input"},
         {{"clip.wav", "nosuchformat", {}}, "nosuchformat"},
     };
-    for (const auto& [spec, word] : cases) {
-        EXPECT_FALSE(decoder.LoadFile(spec)) << word;
+    for (const auto& [location, word] : cases) {
+        EXPECT_FALSE(decoder.LoadFile(location)) << word;
         EXPECT_NE(decoder.LastErrMsg().find(word), std::string::npos) << decoder.LastErrMsg();
     }
 }
