@@ -134,7 +134,16 @@ int PickerModel::MouseDown(const QPoint& p) {
         }
         return -1;
     }
-    return Pages[CurrentPage].sprite.isRect(p, true);
+    TSpriteEngine& tiles = Pages[CurrentPage].sprite;
+    if (const int direction = tiles.ScrollMarkAt(p, PickerCanvasWidth)) {
+        tiles.ScrollRows(direction);
+        return -1;
+    }
+    return tiles.isRect(p, true);
+}
+
+bool PickerModel::Wheel(int steps) {
+    return Pages[CurrentPage].sprite.ScrollRows(steps);
 }
 
 void PickerModel::MouseLeave() {

@@ -75,9 +75,11 @@ public:
 
     // Tab hover, tile hover; answers the cursor to show.
     PickerCursor MouseMove(const QPoint& p);
-    // A press on a tab changes the page (-1 is answered); a press on a tile answers its
-    // profile index; anywhere else -1.
+    // A press on a tab changes the page (-1 is answered); a press on a scroll mark moves the
+    // page's rows (-1); a press on a tile answers its profile index; anywhere else -1.
     int MouseDown(const QPoint& p);
+    // Wheel steps over the canvas (positive: towards the later rows); true when the page moved.
+    bool Wheel(int steps);
     // The mouse left the canvas: no tab or tile stays lit.
     void MouseLeave();
 

@@ -49,15 +49,26 @@ TEST(EncoderQueue, StartLimitsParallelTasksAndEndsOnce) {
     TFFEncoder encoder(nullptr, &dispatcher);
     std::mutex lock;
     std::map<int, std::pair<Clock::time_point, Clock::time_point>> spans;
+    // Each of the first two tasks slows down until the other has shown up, so they overlap
+    // however long one takes to open on a loaded machine (the hook lock is free between
+    // calls, so the other gets its turn).
+    const auto giveUp = Clock::now() + std::chrono::seconds(30);
     encoder.OnVideoInputHook = [&](THookInfo& info) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        std::lock_guard<std::mutex> guard(lock);
-        auto now = Clock::now();
-        auto it = spans.find(info.TaskIndex);
-        if (it == spans.end())
-            spans[info.TaskIndex] = {now, now};
-        else
-            it->second.second = now;
+        bool otherSeen = true;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            auto now = Clock::now();
+            auto it = spans.find(info.TaskIndex);
+            if (it == spans.end())
+                spans[info.TaskIndex] = {now, now};
+            else
+                it->second.second = now;
+            if (info.TaskIndex < 2)
+                otherSeen = spans.count(1 - info.TaskIndex) > 0;
+        }
+        if (!otherSeen && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(encoder.AddTask(encodertest::Clip()), i);

@@ -119,6 +119,60 @@ TEST(PickerModel, TilesAreHitStrictlyInsideAndGapsChooseNothing) {
     EXPECT_TRUE(m.OverCanvas);
 }
 
+// A page of 26 profiles has three rows; two fit above the name line, the wheel or the marks
+// at the right end of that line bring the third into view (and take hits with it).
+TEST(PickerModel, PagesLongerThanTwoRowsScrollByRows) {
+    ProfileState state;
+    for (int i = 0; i < 26; ++i) {
+        TFormat f;
+        f.Name = QStringLiteral("Profile %1").arg(i);
+        f.Icon = QStringLiteral("NOICON%1").arg(i);
+        f.categoryid = 2;
+        state.Formats.append(f);
+    }
+    state.LastCatalogueIndex = 25;
+    PickerModel m(NoPictures());
+    m.BuildPages(state, {});
+    TSpriteEngine& video = m.Pages[2].sprite;
+    EXPECT_EQ(video.RowCount(), 3);
+    EXPECT_FALSE(video.Shown(video.At(18)));
+    EXPECT_EQ(m.MouseDown({18 + 40, 280 + 50}), -1) << "the third row is not reachable unseen";
+
+    const QPoint down(PickerCanvasWidth - 5 - 9, 280 + 7);
+    const QPoint up(PickerCanvasWidth - 5 - 18 - 4 - 9, 280 + 7);
+    EXPECT_EQ(video.ScrollMarkAt(down, PickerCanvasWidth), 1);
+    EXPECT_EQ(video.ScrollMarkAt(up, PickerCanvasWidth), -1);
+    EXPECT_EQ(m.MouseDown(down), -1);
+    EXPECT_EQ(video.FirstRow(), 1);
+    EXPECT_EQ(video.ShownRect(video.At(18)).topLeft(), QPoint(18, 160));
+    EXPECT_EQ(m.MouseDown({18 + 40, 160 + 50}), 18);
+    EXPECT_EQ(m.MouseDown({16 + 40, 40 + 50}), 9) << "the second row moved up";
+    EXPECT_FALSE(m.Wheel(1)) << "already at the last row";
+    EXPECT_TRUE(m.Wheel(-3));
+    EXPECT_EQ(video.FirstRow(), 0);
+    EXPECT_EQ(m.MouseDown({16 + 40, 40 + 50}), 0);
+
+    // The canvas shows the marks only where there is something to scroll.
+    const QImage painted = m.Paint();
+    const QRgb back = painted.pixel(PickerCanvasWidth / 2, 288); // the empty name line
+    auto inkIn = [&painted, back](const QPoint& centre) {
+        for (int y = centre.y() - 6; y <= centre.y() + 6; ++y)
+            for (int x = centre.x() - 6; x <= centre.x() + 6; ++x)
+                if (painted.pixel(x, y) != back)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(down));
+    EXPECT_TRUE(inkIn(up));
+    PickerModel ten(NoPictures());
+    ProfileState small = TenVideoProfiles();
+    ten.BuildPages(small, {});
+    EXPECT_EQ(ten.Pages[2].sprite.ScrollMarkAt(down, PickerCanvasWidth), 0);
+    EXPECT_FALSE(ten.Wheel(1));
+    const QImage plain = ten.Paint();
+    EXPECT_EQ(plain.pixel(down), plain.pixel(down + QPoint(0, 8)));
+}
+
 TEST(PickerModel, TabHoverFollowsTheMouseAndLeavesWithIt) {
     PickerModel m(NoPictures());
     EXPECT_EQ(m.MouseMove({66 * 5 + 3, 10}), PickerCursor::Hand);

@@ -5,7 +5,9 @@
 #include "ui/profiles/SettingsViewSignals.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QThread>
 
@@ -80,6 +82,15 @@ bool PickerPanel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         Menu_CanvasMouseUp();
         return true;
+    case QEvent::Wheel: {
+        // One row per notch, down when the wheel turns towards the user.
+        const int notches = static_cast<QWheelEvent*>(event)->angleDelta().y() / 120;
+        if (notches != 0 && m_model.Wheel(-notches)) {
+            m_model.MouseMove(Menu_Canvas->mapFromGlobal(QCursor::pos()));
+            Menu_Canvas->update();
+        }
+        return true;
+    }
     case QEvent::Leave:
         m_model.MouseLeave();
         Menu_Canvas->setCursor(Qt::ArrowCursor);
