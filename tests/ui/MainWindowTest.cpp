@@ -6,11 +6,14 @@
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TLOGO_FLASH.h"
 #include "ui/list/TaskListView.h"
+#include "ui/profiles/PickerPanel.h"
+#include "ui/profiles/ProfileBar.h"
 
 #include "common/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -50,7 +53,7 @@ TEST(MainWindow, FramelessRoundedAndCaptioned) {
     SaveShot(w, "main_window.png");
     EXPECT_EQ(w.windowTitle(), "Quavix");
     EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(w.size(), QSize(960, 640)); // the background picture's size
+    EXPECT_EQ(w.size(), QSize(1000, 640)); // the background picture's size
     const QRegion mask = w.mask();
     EXPECT_FALSE(mask.contains(QPoint(0, 0)));
     EXPECT_FALSE(mask.contains(QPoint(w.width() - 1, w.height() - 1)));
@@ -63,6 +66,28 @@ TEST(MainWindow, FramelessRoundedAndCaptioned) {
     EXPECT_EQ(w.Edit1->text(), f.state.Paths.WorkDir + "OutputVideo/");
     EXPECT_TRUE(w.LOGO_IMAGE->isVisible());
     EXPECT_FALSE(w.LOGO_IMAGE->pixmap().isNull());
+}
+
+// Every control lies inside the window, the opened picker with its last tab too, and the
+// profile bar (its full 622-pixel slice) covers no other control of the tool strip.
+TEST(MainWindow, ControlsAndTheOpenPickerFitTheWindow) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.FORMAT_BUTTON, Qt::LeftButton);
+    ASSERT_TRUE(w.PRO_MENU->isVisible());
+    EXPECT_EQ(w.PRO_MENU->geometry(), QRect(55, 152, 940, 306));
+    for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible())
+            EXPECT_TRUE(w.rect().contains(child->geometry())) << child->objectName().toStdString();
+    }
+    EXPECT_EQ(w.profile_bar->size(), QSize(622, 21));
+    for (QWidget* neighbour : {static_cast<QWidget*>(w.Join_check),
+                               static_cast<QWidget*>(w.Set_button)})
+        EXPECT_FALSE(w.profile_bar->geometry().intersects(neighbour->geometry()))
+            << neighbour->objectName().toStdString();
+    SaveShot(w, "main_window_picker.png");
 }
 
 TEST(MainWindow, DraggedByItsBackgroundButNotWithTheRightButton) {

@@ -73,7 +73,7 @@ static QImage Splash() {
 }
 
 static QImage MainBackground() {
-    const int w = 960, h = 640;
+    const int w = 1000, h = 640;
     QImage img = NewImage(w, h, kPanel);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -96,10 +96,10 @@ static QImage MainBackground() {
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 99.5, 736, 470));
     p.setBrush(QColor(0xfb, 0xfc, 0xfe));
-    p.drawRoundedRect(QRectF(735.5, 99.5, 221, 470), 6, 6);
+    p.drawRoundedRect(QRectF(743.5, 99.5, 252, 470), 6, 6);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::white);
-    p.drawRoundedRect(QRectF(739, 143, 200, 230), 8, 8);
+    p.drawRoundedRect(QRectF(759, 143, 200, 230), 8, 8);
     // Bottom bar with the compression track.
     QLinearGradient b(0, 574, 0, 640);
     b.setColorAt(0, QColor(0xe6, 0xeb, 0xf2));

@@ -36,6 +36,7 @@
 #include "ui/profiles/CompressionPanel.h"
 #include "ui/profiles/OutputSettingsDialog.h"
 #include "ui/profiles/PickerPanel.h"
+#include "ui/profiles/ProfileBar.h"
 #include "ui/profiles/QualityPanel.h"
 #include "ui/profiles/SettingsViewSignals.h"
 
@@ -58,8 +59,9 @@ namespace quavix::ui {
 namespace {
 // Where the list and the profile picture lie on the window picture.
 const QRect kListRect(2, 100, 728, 470);
-const QRect kProfilePictureRect(739, 143, 200, 230);
-const QPoint kQualityBarPos(730, 494);
+const QRect kProfilePictureRect(759, 143, 200, 230);
+const QPoint kProfileBarPos(272, 70);
+const QPoint kQualityBarPos(750, 494);
 const int kCompressionTop = 579;
 
 const QString kConfirmQuitWhileConverting = QStringLiteral("変換中です。終了を確定します?");
@@ -77,7 +79,7 @@ TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& out
     setWindowTitle(QStringLiteral("Quavix"));
     m_back.load(SkinPath(QStringLiteral("main_back")));
     m_back = m_back.convertToFormat(QImage::Format_RGB32);
-    setFixedSize(m_back.isNull() ? QSize(960, 640) : m_back.size());
+    setFixedSize(m_back.isNull() ? QSize(1000, 640) : m_back.size());
     setMask(RoundedRegion(size()));
     setAcceptDrops(true);
     Pictures.Load(m_state.Paths.AppDir);
@@ -172,6 +174,7 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
         Controls.Join_check = on;
     });
     connect(PRO_MENU, &PickerPanel::profileChosen, this, [this](int index) {
+        profile_bar->ShowProfile(index, profiles::ProfileBarLook::Normal);
         Getpng(index);
         Repaint();
     });
@@ -317,7 +320,7 @@ void TDvdVideoConverter::BuildTitleBar() {
     Join_check->setObjectName(QStringLiteral("Join_check"));
     Join_check->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
     Join_check->setStyleSheet(SkinDialog::SkinStyleSheet(m_state.Paths.AppDir));
-    Join_check->setGeometry(112, 69, 200, 22);
+    Join_check->setGeometry(112, 69, 150, 22);
     connect(Join_check, &QCheckBox::clicked, this, &TDvdVideoConverter::Join_checkClick);
 }
 
@@ -351,11 +354,10 @@ void TDvdVideoConverter::BuildListArea() {
 }
 
 void TDvdVideoConverter::BuildSidePanel() {
-    m_profileBack.load(SkinPath(QStringLiteral("profile_bak")));
-    profile_bar = new TMYPaintBox(this);
-    profile_bar->setObjectName(QStringLiteral("profile_bar"));
-    profile_bar->setGeometry(739, 108, 216, 28);
-    profile_bar->OnPaint = [this](QPainter& p) { PaintProfileBar(p); };
+    // The profile bar runs along the tool strip, between the merge box and the settings
+    // button.
+    profile_bar = new ProfileBar(m_state.Paths.AppDir, m_state.Profiles, this);
+    profile_bar->move(kProfileBarPos);
 
     PaintBox2 = new TMYPaintBox(this);
     PaintBox2->setObjectName(QStringLiteral("PaintBox2"));
@@ -370,7 +372,7 @@ void TDvdVideoConverter::BuildSidePanel() {
     FORMAT_BUTTON->SetTextColor(Qt::white);
     FORMAT_BUTTON->SetTextSize(15);
     FORMAT_BUTTON->SetTextOffset(-10, 0);
-    FORMAT_BUTTON->move(739, 380);
+    FORMAT_BUTTON->move(759, 380);
     connect(FORMAT_BUTTON, &TGlyfButton::clicked, this,
             &TDvdVideoConverter::profilePickerRequested);
 
@@ -381,7 +383,7 @@ void TDvdVideoConverter::BuildSidePanel() {
         f.setPixelSize(11); // the longest codec line fits the panel's width
         l->setFont(f);
         l->setStyleSheet(QStringLiteral("color: #222b38;"));
-        l->setGeometry(743, y, 212, 18);
+        l->setGeometry(763, y, 230, 18);
     };
     label(Label1, "Label1", 418);
     label(Label2, "Label2", 438);
@@ -445,13 +447,13 @@ void TDvdVideoConverter::BuildBottomBar() {
     run_button = new TGlyfButton(this);
     run_button->setObjectName(QStringLiteral("run_button"));
     run_button->LoadPicture(SkinPath(QStringLiteral("btn_run")));
-    run_button->move(796, 580);
+    run_button->move(width() - run_button->width() - 14, 580);
     run_button->setEnabled(false);
     connect(run_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::runRequested);
     cancel_button = new TGlyfButton(this);
     cancel_button->setObjectName(QStringLiteral("cancel_button"));
     cancel_button->LoadPicture(SkinPath(QStringLiteral("btn_cancel")));
-    cancel_button->move(796, 580);
+    cancel_button->move(width() - cancel_button->width() - 14, 580);
     cancel_button->hide();
     cancel_button->setEnabled(false);
     connect(cancel_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::cancelRequested);
@@ -563,26 +565,7 @@ void TDvdVideoConverter::Getpng(int profileIndex) {
     m_profilePicture = picture.isNull() ? under : profiles::ComposeProfilePicture(under, picture);
     PaintBox2->update();
     FORMAT_BUTTON->SetText(profile->FourCC);
-    m_categoryIcon = QImage(profiles::CategoryIconPath(m_state.Paths.AppDir, profile->categoryid));
-    profile_bar->update();
-}
-
-void TDvdVideoConverter::PaintProfileBar(QPainter& p) {
-    if (!m_back.isNull())
-        p.drawImage(QPoint(0, 0), m_back, profile_bar->geometry());
-    p.drawImage(0, 0, m_profileBack);
-    const profiles::TFormat* profile = m_state.Profiles.At(m_state.Profiles.CurrentIndex);
-    if (!profile)
-        return;
-    QFont f(QStringLiteral("MS UI Gothic"));
-    f.setPixelSize(14);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    const QRect r(25, 3, profile_bar->width() - 20 - 25, profile_bar->height() - 6);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(f).elidedText(profile->Name, Qt::ElideRight, r.width()));
-    if (!m_categoryIcon.isNull())
-        p.drawImage(5, (profile_bar->height() - m_categoryIcon.height()) / 2, m_categoryIcon);
+    profile_bar->ShowProfile(profileIndex, profile_bar->Look());
 }
 
 void TDvdVideoConverter::ListWheel(int delta) {

@@ -45,6 +45,7 @@ class TGlyfButton;
 class TGlyfButton_trun;
 class TGlyfScrollBar;
 class TMYPaintBox;
+class ProfileBar;
 class TaskListView;
 class TForm_Tips;
 class TForm_wait;
@@ -103,7 +104,7 @@ public:
     TGlyfScrollBar* GlyfScrollBar1 = nullptr;
     QLabel* LOGO_IMAGE = nullptr; // the empty-list picture
     // Profile side panel.
-    TMYPaintBox* profile_bar = nullptr;
+    ProfileBar* profile_bar = nullptr;
     TMYPaintBox* PaintBox2 = nullptr;
     TGlyfButton* FORMAT_BUTTON = nullptr;
     QLabel* Label1 = nullptr;
@@ -228,7 +229,6 @@ private:
     void CreateWindows();
     void zvxsys_maxClick();
     void Join_checkClick(bool on);
-    void PaintProfileBar(QPainter& p);
     void BuildConversion(conversion::ISystemActions* system);
     void SyncQuickControls();
     QString SkinPath(const QString& name) const;
@@ -237,8 +237,6 @@ private:
     int m_processors = 1;
     QImage m_back;
     QImage m_profilePicture;
-    QImage m_profileBack;
-    QImage m_categoryIcon;
     // The conversion side, in the order it is built; the runner and the encoder go first
     // when the window closes.
     std::unique_ptr<core::IniFile> m_setupIni;
