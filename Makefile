@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan run test test-main test-asan bench clean format
+.PHONY: all setup build build-asan run test test-main test-asan bench screenshots clean format
 
 all: build
 
@@ -39,6 +39,9 @@ test: test-asan test-main
 
 bench: build
 	scripts/bench
+
+screenshots: build
+	BUILD=$(BUILD) scripts/screenshots
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
