@@ -3,6 +3,7 @@
 #include "conversion/InfoTextFields.h"
 #include "conversion/OptionTextTools.h"
 #include "conversion/SettingsFill.h"
+#include "profiles/SettingsLists.h"
 #include "conversion/StreamLanguages.h"
 #include "conversion/Thumbnail.h"
 #include "core/Numbers.h"
@@ -278,9 +279,11 @@ void MediaProbe::AfterBatch() {
     m_ctx.ListHost.SetClearEnabled(true);
     m_ctx.ListHost.SetRunEnabled(true);
     m_ctx.ListHost.Repaint();
-    if (const profiles::TFormat* profile = m_ctx.Profiles.At(task->Index)) {
-        FillSettingsFromTask(m_ctx.Settings, *profile, *task);
-        m_ctx.Quality.SetQC(profile->Resolution.split(u','), *task);
+    bool filling = false;
+    if (profiles::FillSettingsLists(m_ctx.Profiles, task->Index, *task, m_ctx.Settings,
+                                    m_ctx.Filling ? *m_ctx.Filling : filling)) {
+        ResetSourceLists(m_ctx.Settings);
+        m_ctx.Quality.SetQC(m_ctx.Profiles.At(task->Index)->Resolution.split(u','), *task);
     }
     m_ctx.View.ShowSelectedTask(*task);
 }

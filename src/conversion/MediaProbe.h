@@ -37,7 +37,7 @@ enum class ProbeSource { Dialog, Drop };
 
 struct ProbeContext {
     core::AppState& State;
-    const profiles::ProfileState& Profiles;
+    profiles::ProfileState& Profiles; // filling the lists stores a profile's default encoders
     const profiles::IOutputCodecLookup& Codecs;
     profiles::CompressionControl& Compression;
     profiles::QualitySlider& Quality;
@@ -49,6 +49,8 @@ struct ProbeContext {
     QImage MusicImage;
     // Resolves "memory:" names; may be null.
     const engine::AdapterRegistry* Registry = nullptr;
+    // The filling flag shared with the settings dialog; null when there is none.
+    bool* Filling = nullptr;
 };
 
 struct ProbeReport {

@@ -1,19 +1,12 @@
 #pragma once
-// Fills the output settings lists from a profile's item lists and shows the entries that
-// match a task's values; used when sources are added.
+// What adding sources does to the output settings beyond the profile's lists: the subtitle
+// and audio-track lists start over and the controls are enabled.
 #include "conversion/OutputSettingsState.h"
-#include "core/TDVDItem.h"
-#include "profiles/TFormat.h"
 
 namespace quavix::conversion {
 
-// The entry a channel count is shown as ("2 チャンネルステレオ").
-QString ChannelEntry(int channels);
-
-// Replaces every list of `settings` from `profile`, selects `task`'s values (the first entry
-// when a value is not offered), sets the norm, resets the subtitle and audio track lists and
-// enables the controls.
-void FillSettingsFromTask(OutputSettingsState& settings, const profiles::TFormat& profile,
-                          const core::TDVDItem& task);
+// The subtitle list back to its two fixed entries (the first chosen), the audio-track list
+// emptied and disabled, the settings controls enabled.
+void ResetSourceLists(OutputSettingsState& settings);
 
 } // namespace quavix::conversion

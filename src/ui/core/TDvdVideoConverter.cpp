@@ -147,7 +147,8 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
 
     conversion::ProbeContext probe{
         m_state, m_state.Profiles, *m_codecs,    m_state.Compression,  m_state.Quality, Settings,
-        *this,   *m_prompt,        *m_probeView, Pictures.Image_music, m_registry.get()};
+        *this,   *m_prompt,        *m_probeView, Pictures.Image_music, m_registry.get(),
+        &m_settingsLogic->Filling};
     m_probe = std::make_unique<conversion::MediaProbe>(probe);
 
     connect(this, &TDvdVideoConverter::addFilesRequested, this, &TDvdVideoConverter::ChooseFiles);
