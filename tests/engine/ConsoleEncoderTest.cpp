@@ -121,13 +121,16 @@ TEST(ConsoleEncoder, SigtermStopsCleanly) {
     const std::string input = encodertest::LongClip();
     std::string text;
     auto start = std::chrono::steady_clock::now();
+    // The signal goes once the output exists (the handler is set up before that, however
+    // slowly a loaded machine starts the program), after a second of encoding.
     fixtures::Run("'" + kProgram + "' -y -i '" + input +
                       "' -c:v libx264 -preset veryslow -s 1280x720 '" + out +
-                      "' 2>/dev/null & p=$!; sleep 1; kill -TERM $p; wait $p; echo rc=$?",
+                      "' 2>/dev/null & p=$!; for i in $(seq 300); do [ -e '" + out +
+                      "' ] && break; sleep 0.1; done; sleep 1; kill -TERM $p; wait $p; "
+                      "echo rc=$?",
                   &text);
     auto took = std::chrono::steady_clock::now() - start;
-    // One second of encoding, then the stop: well within two more.
-    EXPECT_LT(took, std::chrono::seconds(15)); // stopped, not run to the end
+    EXPECT_LT(took, std::chrono::seconds(40)); // stopped, not run to the end
     EXPECT_NE(text.find("rc="), std::string::npos);
     EXPECT_EQ(text.find("rc=0"), std::string::npos) << text;
     EXPECT_FALSE(encodertest::Exists(out));
