@@ -100,8 +100,9 @@ TEST(CliAllProfilesTest, EveryProfileConvertsAClip) {
             << label << " " << probed.streams.join('|').toStdString();
         EXPECT_EQ(probed.AudioStreams(), 1)
             << label << " " << probed.streams.join('|').toStdString();
-        if (probed.duration > 0) // some containers (SWF) do not tell their length
+        if (probed.duration > 0) { // some containers (SWF) do not tell their length
             EXPECT_NEAR(probed.duration, 2.0, 0.6) << label;
+        }
     }
 }
 
