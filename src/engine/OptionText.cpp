@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -98,8 +99,11 @@ struct Applier {
         return input ? ApplyInput(def, name, value) : ApplyOutput(def, name, value);
     }
 
-    bool ApplyInput(const OptionDef& def, const std::string& name, const std::string& value) {
-        InputSettings& s = *input;
+    // Options that mean the same on both sides and set fields of the same names; nullopt
+    // for every other option.
+    template <typename Settings>
+    std::optional<bool> ApplyShared(Settings& s, const OptionDef& def, const std::string& name,
+                                    const std::string& value) {
         switch (def.key) {
         case OptionKey::Format:
             if (!CodecName(value))
@@ -130,6 +134,16 @@ struct Applier {
             s.threads = static_cast<int>(n);
             return true;
         }
+        default:
+            return std::nullopt;
+        }
+    }
+
+    bool ApplyInput(const OptionDef& def, const std::string& name, const std::string& value) {
+        InputSettings& s = *input;
+        if (const std::optional<bool> done = ApplyShared(s, def, name, value))
+            return *done;
+        switch (def.key) {
         case OptionKey::SampleRate:
         case OptionKey::Channels: {
             int64_t n = 0;
@@ -181,29 +195,9 @@ struct Applier {
 
     bool ApplyOutput(const OptionDef& def, const std::string& name, const std::string& value) {
         OutputSettings& s = *output;
+        if (const std::optional<bool> done = ApplyShared(s, def, name, value))
+            return *done;
         switch (def.key) {
-        case OptionKey::Format:
-            if (!CodecName(value))
-                return Fail(Invalid(name, value, "a format name"));
-            s.format = value;
-            return true;
-        case OptionKey::StartTime:
-            if (!OptionText::ParseTime(value, s.startTime) || s.startTime < 0)
-                return Fail(Invalid(name, value, "a time of at least 0"));
-            return true;
-        case OptionKey::Duration:
-            if (!OptionText::ParseTime(value, s.duration) || s.duration <= 0)
-                return Fail(Invalid(name, value, "a length above 0"));
-            return true;
-        case OptionKey::NoVideo:
-            s.noVideo = true;
-            return true;
-        case OptionKey::NoAudio:
-            s.noAudio = true;
-            return true;
-        case OptionKey::NoSubtitle:
-            s.noSubtitle = true;
-            return true;
         case OptionKey::AllCodecs:
             return SetCodec(s.videoCodec, name, value) && SetCodec(s.audioCodec, name, value) &&
                    SetCodec(s.subtitleCodec, name, value);
@@ -294,13 +288,6 @@ struct Applier {
             s.maps.push_back(map);
             return true;
         }
-        case OptionKey::Threads: {
-            int64_t n = 0;
-            if (!ReadInt(value, n) || n < 0 || n > 64)
-                return Fail(Invalid(name, value, "0 to 64"));
-            s.threads = static_cast<int>(n);
-            return true;
-        }
         case OptionKey::Target: {
             std::vector<std::pair<std::string, std::string>> expanded;
             int64_t preload = 0;
@@ -388,6 +375,14 @@ struct Applier {
         case OptionKey::Quiet:
         case OptionKey::LogLevel:
             return true;
+        case OptionKey::Format: // taken by ApplyShared above
+        case OptionKey::StartTime:
+        case OptionKey::Duration:
+        case OptionKey::NoVideo:
+        case OptionKey::NoAudio:
+        case OptionKey::NoSubtitle:
+        case OptionKey::Threads:
+            break;
         }
         return Fail("option -" + name + " cannot be used as an output option");
     }
