@@ -69,7 +69,10 @@ TEST(FileInfoText, MarkersAsTheReadersCutThem) {
     std::string path = enginefixtures::Mp4();
     ASSERT_FALSE(path.empty());
     std::string info = InfoOf(path);
-    EXPECT_EQ(Field(info, "File Name: "), path);
+    // The text holds the whole name; the readers see its first 50 characters (the fixture
+    // folder's depth decides how many that are).
+    EXPECT_NE(info.find("File Name: " + path + "\r\n"), std::string::npos) << info;
+    EXPECT_EQ(Field(info, "File Name: "), path.substr(0, 50));
     EXPECT_TRUE(std::regex_match(Field(info, "File Size: "), std::regex(R"(\d+\.\d\d KB)")))
         << Field(info, "File Size: ");
     // The probe takes the 12 characters starting 10 after "Duration:".
