@@ -1,6 +1,8 @@
 #include "core/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -26,12 +28,24 @@ SingleInstance::~SingleInstance() {
         m_server->close();
 }
 
+QString SingleInstance::LockPath() const {
+    return m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock");
+}
+
 QString SingleInstance::SocketPath() const {
-    return m_folder + QLatin1Char('/') + m_name;
+    const QString path = m_folder + QLatin1Char('/') + m_name;
+    // A local socket address holds at most 107 bytes. Every start derives the same short
+    // name from the same long path, so they still meet.
+    if (QFile::encodeName(path).size() <= 100)
+        return path;
+    const QByteArray digest =
+        QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir::tempPath() + QStringLiteral("/quavix-") + QString::number(getuid()) +
+           QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
 bool SingleInstance::Claim() {
-    m_lock = std::make_unique<QLockFile>(SocketPath() + QStringLiteral(".lock"));
+    m_lock = std::make_unique<QLockFile>(LockPath());
     // A lock left by a crashed process is taken over (QLockFile checks the owner's pid).
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {

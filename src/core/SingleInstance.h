@@ -22,6 +22,9 @@ public:
     // From a later start: asks the running copy to come forward. True when it answered.
     bool ActivateRunning(int timeoutMs = 2000);
 
+    // The lock lives at folder/name; the socket there too, unless that path is too long
+    // for a socket address, when a short name in the temp folder derived from it is used.
+    QString LockPath() const;
     QString SocketPath() const;
 
 signals:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -36,6 +38,34 @@ TEST(SingleInstance, SecondClaimFailsAndActivatesTheFirst) {
     later->wait();
     delete later;
     EXPECT_FALSE(secondClaimed);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(activations, 1);
+}
+
+// A folder too deep for a socket address (107 bytes) still lets a later start reach the
+// first one.
+TEST(SingleInstance, DeepFoldersStillMeet) {
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("single_instance_deep")) +
+                        QStringLiteral("/") + QString(120, u'd');
+    ASSERT_TRUE(QDir().mkpath(dir));
+    SingleInstance first("Tarnwick", dir);
+    ASSERT_TRUE(first.Claim());
+    EXPECT_LE(QFile::encodeName(first.SocketPath()).size(), 107);
+    EXPECT_TRUE(first.LockPath().startsWith(dir));
+    int activations = 0;
+    QObject::connect(&first, &SingleInstance::ActivationRequested, [&] { ++activations; });
+    bool answered = false;
+    QThread* later = QThread::create([&] {
+        SingleInstance second("Tarnwick", dir);
+        answered = !second.Claim() && second.ActivateRunning(3000);
+    });
+    later->start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!later->isFinished() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    later->wait();
+    delete later;
     EXPECT_TRUE(answered);
     EXPECT_EQ(activations, 1);
 }
