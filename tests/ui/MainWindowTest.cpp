@@ -1,5 +1,6 @@
 // The bare main window, the splash and the program's single-instance start.
 #include "core/IniFile.h"
+#include "core/SingleInstance.h"
 #include "core/Startup.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TGlyfScrollBar.h"
@@ -188,7 +189,9 @@ TEST(Program, ASecondStartLeavesOneInstance) {
     first.setProcessEnvironment(env);
     first.start(BinDir() + "quavix", {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(runtime + "/Tarnwick"); }, 10000));
+    // The first copy is ready once its socket exists (where a deep folder puts it).
+    const QString socket = core::SingleInstance(QStringLiteral("Tarnwick"), runtime).SocketPath();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000));
 
     QProcess second;
     second.setProcessEnvironment(env);
