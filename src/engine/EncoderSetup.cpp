@@ -207,11 +207,6 @@ std::string EncoderSetup::AudioFormatFilter(const AVCodec* codec, const OutputSe
         }
     }
     std::string layouts;
-    auto describe = [](const AVChannelLayout& layout) {
-        char buf[128] = {};
-        av_channel_layout_describe(&layout, buf, sizeof buf);
-        return std::string(buf);
-    };
     if (s.channels > 0) {
         AVChannelLayout wanted{};
         av_channel_layout_default(&wanted, s.channels);
@@ -223,13 +218,13 @@ std::string EncoderSetup::AudioFormatFilter(const AVCodec* codec, const OutputSe
                 break;
             }
         }
-        layouts = describe(wanted);
+        layouts = ChannelLayoutText(wanted);
         av_channel_layout_uninit(&wanted);
     } else {
         for (const AVChannelLayout* l = codec->ch_layouts; l && l->nb_channels; ++l) {
             if (!layouts.empty())
                 layouts += '|';
-            layouts += describe(*l);
+            layouts += ChannelLayoutText(*l);
         }
     }
     std::string filter;

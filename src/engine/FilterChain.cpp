@@ -79,16 +79,7 @@ FilterChain::SourceParams FilterChain::ParamsOf(const AVFrame* frame, AVMediaTyp
         return p;
     }
     p.sampleRate = frame->sample_rate;
-    AVChannelLayout layout{};
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
-        av_channel_layout_default(
-            &layout, frame->ch_layout.nb_channels > 0 ? frame->ch_layout.nb_channels : 2);
-    else
-        av_channel_layout_copy(&layout, &frame->ch_layout);
-    char buf[128] = {};
-    av_channel_layout_describe(&layout, buf, sizeof buf);
-    av_channel_layout_uninit(&layout);
-    p.channelLayout = buf;
+    p.channelLayout = ChannelLayoutText(frame->ch_layout);
     return p;
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,31 @@ inline std::string AvErrorText(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buf, sizeof buf);
     return buf;
+}
+
+// A channel layout as libav names it ("stereo", "5.1(side)"); an unknown or empty layout
+// reads as the default layout of its channel count (stereo when it has none).
+inline std::string ChannelLayoutText(const AVChannelLayout& layout) {
+    AVChannelLayout known{};
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC || layout.nb_channels == 0)
+        av_channel_layout_default(&known, layout.nb_channels > 0 ? layout.nb_channels : 2);
+    else
+        av_channel_layout_copy(&known, &layout);
+    char buf[128] = {};
+    av_channel_layout_describe(&known, buf, sizeof buf);
+    av_channel_layout_uninit(&known);
+    return buf;
+}
+
+// libav's interrupt callback over a cancel flag: its blocking reads, writes and opens give
+// up as soon as the flag is set. A null flag never interrupts.
+inline AVIOInterruptCB CancelInterrupt(const std::atomic<bool>* cancel) {
+    auto requested = [](void* opaque) -> int {
+        return static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+    };
+    if (!cancel)
+        return {nullptr, nullptr};
+    return {requested, const_cast<std::atomic<bool>*>(cancel)};
 }
 
 } // namespace quavix::engine

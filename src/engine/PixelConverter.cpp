@@ -26,7 +26,7 @@ bool PixelConverter::Convert(const AVFrame* frame, uint8_t* bits, int width, int
     }
     SwsContext* sws = sws_getCachedContext(m_sws.release(), frame->width, frame->height,
                                            static_cast<AVPixelFormat>(frame->format), width, height,
-                                           target, SWS_BICUBIC, nullptr, nullptr, nullptr);
+                                           target, m_flags, nullptr, nullptr, nullptr);
     m_sws.reset(sws);
     if (!sws) {
         error = "cannot convert pictures of this pixel format";

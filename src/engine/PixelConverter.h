@@ -10,11 +10,15 @@ namespace quavix::engine {
 
 class PixelConverter {
 public:
+    // swsFlags: the scaler's algorithm. Same-size conversions (the hooks) take the quickest.
+    explicit PixelConverter(int swsFlags = SWS_BICUBIC) : m_flags(swsFlags) {}
+
     // bitsPerPixel 24 (BGR) or 32 (BGRA, alpha 255). stride 0 means width × bytes per pixel.
     bool Convert(const AVFrame* frame, uint8_t* bits, int width, int height, int stride,
                  int bitsPerPixel, std::string& error);
 
 private:
+    int m_flags;
     SwsContextPtr m_sws;
 };
 

@@ -1,8 +1,10 @@
 #include "engine/StreamDecoder.h"
 
+#include <algorithm>
+
 namespace quavix::engine {
 
-bool StreamDecoder::Open(const AVStream* stream, std::string& error) {
+bool StreamDecoder::Open(const AVStream* stream, std::string& error, int threads) {
     Close();
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
@@ -20,7 +22,7 @@ bool StreamDecoder::Open(const AVStream* stream, std::string& error) {
         return false;
     }
     ctx->pkt_timebase = stream->time_base;
-    ctx->thread_count = 0;
+    ctx->thread_count = std::max(0, threads);
     rc = avcodec_open2(ctx.get(), codec, nullptr);
     if (rc < 0) {
         error = std::string("cannot open decoder ") + codec->name + ": " + AvErrorText(rc);

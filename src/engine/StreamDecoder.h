@@ -9,8 +9,9 @@ namespace quavix::engine {
 
 class StreamDecoder {
 public:
-    // False with a reason when the stream has no usable decoder.
-    bool Open(const AVStream* stream, std::string& error);
+    // False with a reason when the stream has no usable decoder. threads 0 = automatic; it
+    // must be set before the decoder opens, libav ignores it afterwards.
+    bool Open(const AVStream* stream, std::string& error, int threads = 0);
     void Close();
     bool IsOpen() const { return m_ctx != nullptr; }
     AVCodecContext* Context() const { return m_ctx.get(); }
