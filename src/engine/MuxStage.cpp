@@ -100,7 +100,8 @@ bool MuxStage::Queue(AVPacket* pkt, AVRational from) {
     av_packet_move_ref(copy.get(), pkt);
     m_queuedBytes += static_cast<size_t>(std::max(0, copy->size));
     m_queued.push_back({std::move(copy), from});
-    if (m_queuedBytes < kQueueBytes && m_queued.size() < kQueuePackets)
+    m_peakPackets = std::max(m_peakPackets, m_queued.size());
+    if (m_queuedBytes < m_ctx.job.muxQueueBytes && m_queued.size() < m_ctx.job.muxQueuePackets)
         return true;
     // A stream that gives no frame for this long (sound that starts late, or never decodes)
     // would make the whole file pile up in memory: its encoder is set up from what its

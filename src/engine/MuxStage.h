@@ -26,11 +26,8 @@ public:
     // Writes the header and the waiting packets once every stream is set up.
     bool WriteHeaderIfReady();
 
-    size_t QueuedBytes() const { return m_queuedBytes; }
-    size_t QueuedPackets() const { return m_queued.size(); }
-    // The queue's limits: past either, the missing streams are forced up or the task fails.
-    static constexpr size_t kQueueBytes = 64u << 20;
-    static constexpr size_t kQueuePackets = 65536;
+    // The most packets that waited for the header at once.
+    size_t PeakQueuedPackets() const { return m_peakPackets; }
 
 private:
     struct QueuedPacket {
@@ -46,6 +43,7 @@ private:
     TranscodeContext& m_ctx;
     std::deque<QueuedPacket> m_queued;
     size_t m_queuedBytes = 0;
+    size_t m_peakPackets = 0;
     bool m_reportedDts = false;
 };
 

@@ -176,6 +176,10 @@ bool Transcode::Run(std::string& error) {
     return ok;
 }
 
+size_t Transcode::PeakQueuedPackets() const {
+    return m_impl->mux.PeakQueuedPackets();
+}
+
 bool Transcode::Cancelled() const {
     return m_impl->ctx.Cancelled();
 }

@@ -48,6 +48,10 @@ struct TranscodeJob {
     const std::atomic<bool>* cancel = nullptr;
     int progressIntervalMs = 1000;
     int previewIntervalMs = 1000;
+    // Packets wait before the output's header until every stream is set up; past either
+    // limit the streams still waiting are set up from what their decoders know.
+    size_t muxQueueBytes = size_t(64) << 20;
+    size_t muxQueuePackets = 65536;
 };
 
 class Transcode {
@@ -60,6 +64,8 @@ public:
     // True when the output was written completely; false with a reason otherwise.
     bool Run(std::string& error);
     bool Cancelled() const;
+    // The most packets that waited for the output's header at once (after Run).
+    size_t PeakQueuedPackets() const;
 
     // Text of the cancel error.
     static constexpr const char* kCancelled = "cancelled";
