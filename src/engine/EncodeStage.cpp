@@ -77,6 +77,8 @@ bool EncodeStage::OpenEncoder(OutStream& out, Graph& graph, int pad) {
         return m_ctx.Fail("cannot set the output stream up");
     out.st->time_base = enc->time_base;
     out.enc = std::move(enc);
+    if (out.type == AVMEDIA_TYPE_VIDEO)
+        out.async = std::make_unique<AsyncEncoder>(out.enc.get());
     out.initialized = true;
     return true;
 }
@@ -135,12 +137,7 @@ bool EncodeStage::Encode(OutStream& out, AVFrame* f, AVRational sinkTb) {
     }
     f->pts = pts;
     f->pict_type = AV_PICTURE_TYPE_NONE;
-    const int rc = avcodec_send_frame(enc, f);
-    if (rc < 0)
-        return m_ctx.Fail(std::string("encoding ") + MediaKindName(out.type) +
-                          " failed: " + AvErrorText(rc));
-    ++out.frames;
-    if (!ReceivePackets(out))
+    if (!SendFrame(out, f))
         return false;
     if (out.type == AVMEDIA_TYPE_VIDEO && m_ctx.job.output.videoFrames > 0 &&
         out.frames >= m_ctx.job.output.videoFrames)
@@ -193,6 +190,34 @@ bool EncodeStage::EncodeSubtitle(OutStream& out, AVSubtitle& sub, int64_t ptsUs)
     return m_mux.Mux(pkt.get(), m_ctx.IndexOf(out), kMicros);
 }
 
+bool EncodeStage::SendFrame(OutStream& out, AVFrame* f) {
+    if (out.async) {
+        if (!out.async->Send(f))
+            return MuxFinished(out, false);
+        ++out.frames;
+        return MuxFinished(out, false);
+    }
+    const int rc = avcodec_send_frame(out.enc.get(), f);
+    if (rc < 0)
+        return m_ctx.Fail(std::string("encoding ") + MediaKindName(out.type) +
+                          " failed: " + AvErrorText(rc));
+    ++out.frames;
+    return ReceivePackets(out);
+}
+
+// Packets the encoder's thread has finished, into the file.
+bool EncodeStage::MuxFinished(OutStream& out, bool waitForEnd) {
+    std::deque<PacketPtr> packets;
+    std::string why;
+    const bool ok = out.async->Receive(packets, waitForEnd, why);
+    const int index = m_ctx.IndexOf(out);
+    for (PacketPtr& packet : packets) {
+        if (!m_mux.Mux(packet.get(), index, out.enc->time_base))
+            return false;
+    }
+    return ok || m_ctx.Fail(why);
+}
+
 bool EncodeStage::ReceivePackets(OutStream& out) {
     while (true) {
         const int rc = avcodec_receive_packet(out.enc.get(), m_packet.get());
@@ -215,6 +240,10 @@ bool EncodeStage::Flush(OutStream& out) {
     out.finished = true;
     if (out.subtitleSource >= 0)
         return true;
+    if (out.async) {
+        out.async->End();
+        return MuxFinished(out, true);
+    }
     const int rc = avcodec_send_frame(out.enc.get(), nullptr);
     if (rc < 0 && rc != AVERROR_EOF)
         return m_ctx.Fail("encoder flush failed: " + AvErrorText(rc));

@@ -23,6 +23,8 @@ public:
 private:
     bool ToEncoderFormat(OutStream& out, const AVFrame* in, FramePtr& result);
     bool ReceivePackets(OutStream& out);
+    bool SendFrame(OutStream& out, AVFrame* frame);
+    bool MuxFinished(OutStream& out, bool waitForEnd);
 
     TranscodeContext& m_ctx;
     HookStage& m_hooks;

@@ -3,6 +3,7 @@
 // filter graphs, the output streams and the output file, the first error. Each stage (input,
 // stream mapping, decode, hook, filter, encode, mux) works on this record; the scheduler in
 // Transcode drives them.
+#include "engine/AsyncEncoder.h"
 #include "engine/FilterChain.h"
 #include "engine/FramePool.h"
 #include "engine/InputFile.h"
@@ -75,6 +76,7 @@ struct OutStream {
     bool copyStarted = false;
     const AVCodec* codec = nullptr;
     CodecContextPtr enc;
+    std::unique_ptr<AsyncEncoder> async; // picture encoders run on a thread of their own
     int graph = -1;
     int pad = -1;
     int subtitleSource = -1;
