@@ -132,10 +132,10 @@ void BM_AddFiftyClips(benchmark::State& state) {
     profiles.SetCurrent(0);
     profiles::AvOutputCodecLookup codecs;
     for (auto _ : state) {
-        core::AppState app;
+        app::AppState app;
         profiles::CompressionControl compression;
         profiles::QualitySlider quality;
-        conversion::OutputSettingsState settings;
+        profiles::OutputSettingsState settings;
         SilentHost host;
         SilentPrompt prompt;
         TimingView view;

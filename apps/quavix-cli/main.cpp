@@ -1,6 +1,6 @@
 // quavix-cli: the profile array, the probe, the option builder and the conversion runner
 // without windows. Runs on the offscreen platform (thumbnails are drawn with QPainter).
-#include "conversion/CliCommands.h"
+#include "app/CliCommands.h"
 #include "core/AppPaths.h"
 
 #include <QCoreApplication>
@@ -19,9 +19,9 @@ int main(int argc, char** argv) {
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    quavix::conversion::CliEnvironment env;
+    quavix::app::CliEnvironment env;
     env.AppDir = QCoreApplication::applicationDirPath();
     env.DocumentsDir = quavix::core::DocumentsDir();
     env.Processors = QThread::idealThreadCount();
-    return quavix::conversion::RunCli(arguments, out, err, env);
+    return quavix::app::RunCli(arguments, out, err, env);
 }

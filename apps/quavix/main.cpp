@@ -1,8 +1,8 @@
 // The GUI program: one instance per user, a splash, then the main window.
-#include "core/AppState.h"
+#include "app/AppState.h"
+#include "app/Startup.h"
 #include "core/AppPaths.h"
 #include "core/SingleInstance.h"
-#include "core/Startup.h"
 #include "ui/core/Fonts.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TForm_Tips.h"
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(QStringLiteral("Quavix"));
     app.setQuitOnLastWindowClosed(true);
 
-    core::SingleInstance instance(core::kInstanceName);
-    if (first != core::kFirstRunArgument && !instance.Claim()) {
+    core::SingleInstance instance(app::kInstanceName);
+    if (first != app::kFirstRunArgument && !instance.Claim()) {
         // Another copy runs: bring it forward and leave without a window.
         instance.ActivateRunning();
         return 0;
@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
 
     ui::InstallFontSubstitutions();
 
-    core::AppState state;
-    core::StartupOptions options;
+    app::AppState state;
+    app::StartupOptions options;
     options.firstArgument = first;
     options.documentsDir = core::DocumentsDir();
     options.appDir = QCoreApplication::applicationDirPath();
     options.processorCount = QThread::idealThreadCount();
-    const core::StartupResult started = core::RunStartup(state, options);
+    const app::StartupResult started = app::RunStartup(state, options);
     if (started.endAtOnce)
         return 0;
     if (!started.ok) {

@@ -3,14 +3,15 @@
 #include "conversion/InfoTextFields.h"
 #include "conversion/OptionTextTools.h"
 #include "conversion/SettingsFill.h"
-#include "profiles/SettingsLists.h"
 #include "conversion/StreamLanguages.h"
 #include "conversion/Thumbnail.h"
 #include "core/Numbers.h"
 #include "core/TimeText.h"
 #include "engine/TFFDecoder.h"
 #include "profiles/ApplyProfile.h"
+#include "profiles/ClearTaskList.h"
 #include "profiles/EstimateOutput.h"
+#include "profiles/SettingsLists.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -228,11 +229,11 @@ ProbeReport MediaProbe::AddFiles(const QStringList& paths, ProbeSource source) {
         report.Cancelled = true;
         return report;
     }
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     {
         ProbeWindowsScope windows(m_ctx.View);
         if (state.DVDMode) {
-            state.ClearTasks(m_ctx.ListHost);
+            profiles::ClearTaskList(state, m_ctx.Quality, m_ctx.Compression, m_ctx.ListHost);
             state.DVDMode = false;
             m_ctx.View.EnableJoinCheck();
         }

@@ -5,13 +5,13 @@
 // open dialog and drag-and-drop share it; the GUI, the command-line program and the tests
 // drive it through the same interfaces.
 #include "conversion/IProbeView.h"
-#include "conversion/OutputSettingsState.h"
-#include "core/AppState.h"
 #include "core/ITaskListHost.h"
 #include "core/IUserPrompt.h"
 #include "core/TDVDItem.h"
+#include "core/TaskSession.h"
 #include "profiles/CompressionControl.h"
 #include "profiles/IOutputCodecLookup.h"
+#include "profiles/OutputSettingsState.h"
 #include "profiles/ProfileState.h"
 #include "profiles/QualityPresets.h"
 
@@ -36,12 +36,12 @@ inline const QString kImportFailed = QStringLiteral("ファイルがインポー
 enum class ProbeSource { Dialog, Drop };
 
 struct ProbeContext {
-    core::AppState& State;
+    core::TaskSession& State;
     profiles::ProfileState& Profiles; // filling the lists stores a profile's default encoders
     const profiles::IOutputCodecLookup& Codecs;
     profiles::CompressionControl& Compression;
     profiles::QualitySlider& Quality;
-    OutputSettingsState& Settings;
+    profiles::OutputSettingsState& Settings;
     core::ITaskListHost& ListHost;
     core::IUserPrompt& Prompt;
     IProbeView& View;

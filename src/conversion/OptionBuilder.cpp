@@ -160,7 +160,7 @@ OutputBuild OptionBuilder::GetOutputOptions(core::TDVDItem& t) const {
     if (t.PROFILE == QLatin1String("---") || t.State == QLatin1String("Done"))
         return out;
     out.Empty = false;
-    const OutputSettingsState& settings = m_ctx.Settings;
+    const profiles::OutputSettingsState& settings = m_ctx.Settings;
     QString opts;
     auto append = [&opts](const QString& option) { AppendOption(opts, option); };
     auto keepCopy = [](QString& codec, const QString& to) {
@@ -246,7 +246,7 @@ OutputBuild OptionBuilder::GetOutputOptions(core::TDVDItem& t) const {
 
     // 7: aspect.
     asp = (!t.AspectRatio.isEmpty() && t.AspectRatio != QLatin1String("Auto") &&
-           t.AspectRatio != kNormAuto)
+           t.AspectRatio != profiles::kNormAuto)
               ? t.AspectRatio
               : t.s_AspectRatio;
 

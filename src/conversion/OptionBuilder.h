@@ -2,13 +2,13 @@
 // From one task and the live settings to the engine's input and output records: codecs,
 // rates, sizes, black bars, cropping, stream selection, length and the output file name.
 // Some task fields are settled in place (automatic sizes, encoder names, the effect flag).
-#include "conversion/OutputSettingsState.h"
 #include "conversion/RunSettings.h"
 #include "conversion/TInputOptions.h"
 #include "core/TDVDItem.h"
 #include "engine/EncoderEvents.h"
 #include "profiles/CompressionControl.h"
 #include "profiles/IOutputCodecLookup.h"
+#include "profiles/OutputSettingsState.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ namespace quavix::conversion {
 
 struct BuildContext {
     const profiles::IOutputCodecLookup& Codecs;
-    const OutputSettingsState& Settings;
+    const profiles::OutputSettingsState& Settings;
     const RunSettings& Run;
     const profiles::CompressionControl& Compression;
     QString OutputFolder; // the main window's output folder text

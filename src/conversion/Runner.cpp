@@ -60,7 +60,7 @@ OptionBuilder Runner::MakeBuilder(int segmentCounter) {
     BuildContext build{m_ctx.Codecs,
                        m_ctx.Settings,
                        m_ctx.Run,
-                       m_ctx.State.Compression,
+                       m_ctx.Compression,
                        m_ctx.Controls.Edit1,
                        m_ctx.State.Paths.WorkDir,
                        m_ctx.State.DVDMode,
@@ -230,7 +230,7 @@ bool Runner::Analyse() {
 // ---- queueing -------------------------------------------------------------------------
 
 void Runner::QueueTasks() {
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     m_ctx.Encoder.ClearTasks();
     m_commandLog.clear();
     m_hookMap.assign(static_cast<size_t>(state.Tasks.Count()), -1);
@@ -285,7 +285,7 @@ void Runner::QueuePlainTask(int listIndex, core::TDVDItem& task) {
 }
 
 void Runner::QueueMergeTask(int listIndex, core::TDVDItem& task) {
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     const bool joining = m_ctx.Controls.Join_check;
     MergeCommon common;
     if (state.DVDMode) {
@@ -448,7 +448,7 @@ void Runner::RunExternal() {
     m_state = RunState::Running;
     m_externalRunning = true;
     m_lastThreads = 0;
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     ExternalEncoder external({state.Tasks, m_ctx.View, m_ctx.Prompt,
                               state.Paths.AppDir + kExternalEncoderProgram, state.StopRequested,
                               m_lastOutput});
@@ -651,7 +651,7 @@ void Runner::TaskEnded(const engine::TTerminateInfo& info) {
 }
 
 void Runner::QueueEnded() {
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     if (state.DownloadMerging) {
         state.DownloadMerging = false;
         return;
@@ -692,7 +692,7 @@ void Runner::BackToIdle() {
 }
 
 void Runner::FinishRun() {
-    core::AppState& state = m_ctx.State;
+    core::TaskSession& state = m_ctx.State;
     core::ClearFolder(state.Paths.WorkDir + QStringLiteral("MergeVideo/"));
     m_firstBatch = true;
     m_ctx.View.SetRunButton(true, true);

@@ -8,7 +8,6 @@
 #include "conversion/CompletionActions.h"
 #include "conversion/FileManager.h"
 #include "conversion/OptionBuilder.h"
-#include "conversion/OutputSettingsState.h"
 #include "conversion/RunSettings.h"
 #include "conversion/RunView.h"
 #include "conversion/RunnerControls.h"
@@ -16,10 +15,12 @@
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
 #include "conversion/SystemActions.h"
-#include "core/AppState.h"
 #include "core/IUserPrompt.h"
+#include "core/TaskSession.h"
 #include "engine/TFFEncoder.h"
+#include "profiles/CompressionControl.h"
 #include "profiles/IOutputCodecLookup.h"
+#include "profiles/OutputSettingsState.h"
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +66,9 @@ enum class RunState {
 };
 
 struct RunnerContext {
-    core::AppState& State;
+    core::TaskSession& State;
+    // The compression switch and knob the option builder reads.
+    const profiles::CompressionControl& Compression;
     engine::TFFEncoder& Encoder;
     IRunView& View;
     core::IUserPrompt& Prompt;
@@ -73,7 +76,7 @@ struct RunnerContext {
     IFileManager& Files;
     ISystemActions& System;
     const profiles::IOutputCodecLookup& Codecs;
-    OutputSettingsState& Settings;
+    profiles::OutputSettingsState& Settings;
     RunSettings& Run;
     RunnerControls& Controls;
     int ProcessorCount = 1;

@@ -2,7 +2,7 @@
 
 namespace quavix::conversion {
 
-void ResetSourceLists(OutputSettingsState& settings) {
+void ResetSourceLists(profiles::OutputSettingsState& settings) {
     settings.Subtitle_item.Items = {QStringLiteral("キープオリジナル"), QStringLiteral("Disable")};
     settings.Subtitle_item.ItemIndex = 0;
     settings.Subtitle_item.Enabled = true;

@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace quavix::core {
@@ -22,6 +23,20 @@ QString DocumentsDir() {
     if (docs.isEmpty())
         docs = QDir::homePath();
     return WithSlash(docs);
+}
+
+void ClearFolder(const QString& folder) {
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    const auto entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                           QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 static void CreateSubfolders(const QString& base) {

@@ -25,4 +25,7 @@ QString PrepareWorkDir(const QString& documentsDir);
 // Adds a trailing "/" when missing.
 QString WithSlash(const QString& folder);
 
+// Deletes the files and folders inside a folder, keeping the folder itself.
+void ClearFolder(const QString& folder);
+
 } // namespace quavix::core

@@ -25,12 +25,12 @@ OutputSettingsLogic::OutputSettingsLogic(const OutputSettingsContext& context) :
     Audio_Volume.ItemIndex = 0;
 }
 
-conversion::SettingsList& OutputSettingsLogic::List(SettingsControl control) {
-    return const_cast<conversion::SettingsList&>(std::as_const(*this).List(control));
+SettingsList& OutputSettingsLogic::List(SettingsControl control) {
+    return const_cast<SettingsList&>(std::as_const(*this).List(control));
 }
 
-const conversion::SettingsList& OutputSettingsLogic::List(SettingsControl control) const {
-    const conversion::OutputSettingsState& s = m_ctx.Settings;
+const SettingsList& OutputSettingsLogic::List(SettingsControl control) const {
+    const OutputSettingsState& s = m_ctx.Settings;
     switch (control) {
     case SettingsControl::Video_size1:
         return s.Video_size1;
@@ -65,7 +65,7 @@ const conversion::SettingsList& OutputSettingsLogic::List(SettingsControl contro
 }
 
 SettingsTexts OutputSettingsLogic::Texts() const {
-    const conversion::OutputSettingsState& s = m_ctx.Settings;
+    const OutputSettingsState& s = m_ctx.Settings;
     SettingsTexts t;
     t.Resolution = s.Video_size1.Text();
     t.VideoBitrate = s.video_quality1.Text();
@@ -87,7 +87,7 @@ bool OutputSettingsLogic::FillSettingsLists(int p, core::TDVDItem& t) {
 }
 
 void OutputSettingsLogic::SelectItem(SettingsControl control, int index) {
-    conversion::SettingsList& list = List(control);
+    SettingsList& list = List(control);
     list.ItemIndex = index >= 0 && index < list.Items.size() ? index : -1;
     switch (control) {
     case SettingsControl::Vbr_value:
@@ -109,12 +109,12 @@ void OutputSettingsLogic::SelectItem(SettingsControl control, int index) {
 void OutputSettingsLogic::Video_size1Change() {
     Changed = true;
     m_ctx.View.SetRunEnabled(true);
-    conversion::OutputSettingsState& s = m_ctx.Settings;
+    OutputSettingsState& s = m_ctx.Settings;
     const QString resolution = s.Video_size1.Text();
 
     VideoControlsEnabled = resolution != kAudioOnlySize;
-    for (conversion::SettingsList* list : {&s.Video_size1, &s.video_quality1, &s.Video_FrameRate,
-                                           &s.Video_Encoder, &AspectRatio, &s.Vbr_value, &s.Norm})
+    for (SettingsList* list : {&s.Video_size1, &s.video_quality1, &s.Video_FrameRate,
+                               &s.Video_Encoder, &AspectRatio, &s.Vbr_value, &s.Norm})
         list->Enabled = VideoControlsEnabled;
 
     const QString encoder = s.Video_Encoder.Text().toLower();
@@ -237,7 +237,7 @@ bool OutputSettingsLogic::DEFAULT_BUTTONClick() {
     Filling = true;
     if (core::TDVDItem* last = LastUpdatedTask())
         profiles::FillSettingsLists(m_ctx.Profiles, index, *last, m_ctx.Settings, Filling);
-    conversion::OutputSettingsState& s = m_ctx.Settings;
+    OutputSettingsState& s = m_ctx.Settings;
     s.VBR_CHECK = false;
     AspectRatio.ItemIndex = AspectRatio.Items.isEmpty() ? -1 : 0;
     Audio_Volume.ItemIndex = Audio_Volume.Items.isEmpty() ? -1 : 0;

@@ -2,15 +2,15 @@
 // The output settings window without the window: every change of a list is applied at once
 // to every task that is not being downloaded, estimates follow, and the quick controls of
 // the main window (quality slider, compression) are kept in step. The live lists are the
-// conversion::OutputSettingsState the option builder reads; the lists that only write task
+// OutputSettingsState the option builder reads; the lists that only write task
 // fields (aspect ratio, volume) and the window's own flags live here.
-#include "conversion/OutputSettingsState.h"
 #include "core/IUserPrompt.h"
 #include "core/IniFile.h"
 #include "core/TaskList.h"
 #include "profiles/CompressionControl.h"
 #include "profiles/IOutputCodecLookup.h"
 #include "profiles/ISettingsView.h"
+#include "profiles/OutputSettingsState.h"
 #include "profiles/ProfileState.h"
 #include "profiles/QualityPresets.h"
 #include "profiles/SettingsFieldUpdates.h"
@@ -32,7 +32,7 @@ struct OutputSettingsContext {
     const IOutputCodecLookup& Codecs;
     CompressionControl& Compression;
     QualitySlider& Quality;
-    conversion::OutputSettingsState& Settings;
+    OutputSettingsState& Settings;
     core::IniFile& SetupIni; // Se001.ini: the merge tip, "Default", recent list, "LastClick"
     core::IniFile& UserIni;  // User.ini: saved user profiles
     core::IUserPrompt& Prompt;
@@ -46,8 +46,8 @@ public:
     const OutputSettingsContext& Context() const { return m_ctx; }
 
     // Fixed lists that only write task fields.
-    conversion::SettingsList AspectRatio;
-    conversion::SettingsList Audio_Volume;
+    SettingsList AspectRatio;
+    SettingsList Audio_Volume;
     bool Join_check = false;
 
     // Set while lists are being filled: handlers then leave the tasks alone. The main window
@@ -61,8 +61,8 @@ public:
     // "0*0" marks an audio-only profile: the video controls are then disabled.
     bool VideoControlsEnabled = true;
 
-    conversion::SettingsList& List(SettingsControl control);
-    const conversion::SettingsList& List(SettingsControl control) const;
+    SettingsList& List(SettingsControl control);
+    const SettingsList& List(SettingsControl control) const;
 
     // The current texts of the lists that write task fields.
     SettingsTexts Texts() const;

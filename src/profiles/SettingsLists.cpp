@@ -65,7 +65,7 @@ private:
 } // namespace
 
 bool FillSettingsLists(ProfileState& profiles, int p, core::TDVDItem& t,
-                       conversion::OutputSettingsState& settings, bool& filling) {
+                       OutputSettingsState& settings, bool& filling) {
     if (!profiles.Contains(p))
         return false;
     FlagScope fillingScope(filling);

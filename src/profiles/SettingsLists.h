@@ -1,9 +1,9 @@
 #pragma once
 // The item lists of the output settings window for a profile, and the entry each list shows
-// for a task's value. The lists live in conversion::OutputSettingsState, which the option
+// for a task's value. The lists live in OutputSettingsState, which the option
 // builder reads as live settings; the fill only writes into it.
-#include "conversion/OutputSettingsState.h"
 #include "core/TDVDItem.h"
+#include "profiles/OutputSettingsState.h"
 #include "profiles/ProfileState.h"
 
 #include <QString>
@@ -36,6 +36,6 @@ QString SettingsItemCaption(const QString& item);
 // task as "-1". `filling` is held set for the duration, so change handlers leave the tasks
 // alone. A profile index outside the array changes nothing (false).
 bool FillSettingsLists(ProfileState& profiles, int p, core::TDVDItem& t,
-                       conversion::OutputSettingsState& settings, bool& filling);
+                       OutputSettingsState& settings, bool& filling);
 
 } // namespace quavix::profiles

@@ -41,7 +41,7 @@ inline core::TDVDItem SourceTask() {
 struct BuilderRig {
     profiles::ProfileState profiles = DeliveredProfiles();
     profiles::AvOutputCodecLookup codecs;
-    OutputSettingsState settings;
+    profiles::OutputSettingsState settings;
     RunSettings run;
     profiles::CompressionControl compression;
     QSet<QString> existing;

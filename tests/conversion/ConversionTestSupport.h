@@ -8,6 +8,7 @@
 #include "conversion/OptionBuilder.h"
 #include "core/IUserPrompt.h"
 #include "core/RecordingTaskHost.h"
+#include "core/TaskSession.h"
 #include "profiles/AvOutputCodecLookup.h"
 #include "profiles/ProfileState.h"
 
@@ -76,12 +77,12 @@ inline int ProfileIndexById(const profiles::ProfileState& profiles, int id) {
 
 // Everything a probe needs, owned in one place.
 struct ProbeRig {
-    core::AppState state;
+    core::TaskSession state;
     profiles::ProfileState profiles = DeliveredProfiles();
     profiles::AvOutputCodecLookup codecs;
     profiles::CompressionControl compression;
     profiles::QualitySlider quality;
-    OutputSettingsState settings;
+    profiles::OutputSettingsState settings;
     RecordingHost host;
     ScriptedPrompt prompt;
     RecordingProbeView view;

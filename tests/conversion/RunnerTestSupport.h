@@ -4,6 +4,7 @@
 // sound, the file manager and the system actions (never the real ones), and clips made by
 // the ffmpeg tool.
 #include "QtPrinters.h"
+#include "app/AppState.h"
 #include "common/Fixtures.h"
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
@@ -14,7 +15,6 @@
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
 #include "conversion/SystemActionsFake.h"
-#include "core/AppState.h"
 #include "core/IUserPrompt.h"
 #include "core/RecordingTaskHost.h"
 #include "engine/AdapterRegistry.h"
@@ -148,8 +148,10 @@ struct RunRig {
         controls.Edit3 = Q(QUAVIX_BIN_DIR) + "/Complete.wav";
         run.CoreCount = 1;
         encoder.SetPreviewBitmap(false);
-        RunnerContext context{state,    encoder, view,     prompt, sound,    files, system, codecs,
-                              settings, run,     controls, 2,      &silence, &dvd,  {},     {}};
+        RunnerContext context{
+            state,  state.Compression, encoder, view,     prompt, sound,    files, system,
+            codecs, settings,          run,     controls, 2,      &silence, &dvd,  {},
+            {}};
         context.ReadCueFile = [this](TDVDItem&, const QString& file) {
             cueReads << file;
             return true;
@@ -198,9 +200,9 @@ struct RunRig {
 
     QString dir;
     bool loaded = false;
-    core::AppState state;
+    app::AppState state;
     profiles::AvOutputCodecLookup codecs;
-    OutputSettingsState settings;
+    profiles::OutputSettingsState settings;
     RunSettings run;
     RunnerControls controls;
     engine::QueueDispatcher dispatcher;

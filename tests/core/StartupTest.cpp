@@ -1,10 +1,10 @@
-// Working folders, the Setup key table, the update schedule and the start-up core.
+// Working folders, the Setup key table and the update schedule: the start-up helpers that
+// need neither profiles nor windows.
+#include "core/AppPaths.h"
 #include "core/SetupKeys.h"
-#include "core/Startup.h"
 #include "core/UpdateSchedule.h"
 
 #include "common/Fixtures.h"
-#include "core/RecordingTaskHost.h"
 
 #include <gtest/gtest.h>
 
@@ -123,18 +123,29 @@ TEST(UpdateSchedule, CountsStartDaysAndAsksAtTheInterval) {
         int storedCount;
         std::vector<Step> steps;
     } cases[] = {
-        {"daily: a new day checks", 1, "", 0,
-         {{QDate(2026, 12, 12), true, true, 0}}},
-        {"daily: a second start on the same day checks nothing", 1, "2026-12-12", 0,
+        {"daily: a new day checks", 1, "", 0, {{QDate(2026, 12, 12), true, true, 0}}},
+        {"daily: a second start on the same day checks nothing",
+         1,
+         "2026-12-12",
+         0,
          {{QDate(2026, 12, 12), true, false, 0}}},
-        {"same day but the count already reached the interval", 7, "2026-12-12", 7,
+        {"same day but the count already reached the interval",
+         7,
+         "2026-12-12",
+         7,
          {{QDate(2026, 12, 12), true, true, 0}}},
-        {"weekly: seven start days", 7, "2026-12-01", 5,
+        {"weekly: seven start days",
+         7,
+         "2026-12-01",
+         5,
          {{QDate(2026, 12, 2), true, false, 6},
           {QDate(2026, 12, 2), true, false, 6},
           {QDate(2026, 12, 9), true, true, 0},
           {QDate(2026, 12, 10), true, false, 1}}},
-        {"checks off: the count still resets", 1, "2026-01-01", 0,
+        {"checks off: the count still resets",
+         1,
+         "2026-01-01",
+         0,
          {{QDate(2026, 1, 2), false, false, 0}}},
     };
     for (const Case& c : cases) {
@@ -155,90 +166,4 @@ TEST(UpdateSchedule, CountsStartDaysAndAsksAtTheInterval) {
     EXPECT_EQ(UpdateIntervalDays(1), 7);
     EXPECT_EQ(UpdateIntervalDays(2), 30);
     EXPECT_EQ(UpdateIntervalDays(9), 1);
-}
-
-TEST(Startup, PreparesFoldersAndReadsTheOutputFolder) {
-    const QString docs = Scratch("startup_normal");
-    AppState state;
-    StartupOptions options{QString(), docs, QUAVIX_BIN_DIR, 4};
-    const StartupResult result = RunStartup(state, options);
-    EXPECT_TRUE(result.ok) << result.failureReason.toStdString();
-    EXPECT_FALSE(result.endAtOnce);
-    EXPECT_EQ(state.Paths.AppDir, QUAVIX_BIN_DIR "/");
-    EXPECT_EQ(state.Paths.WorkDir, docs + "Orvane Soft/Quavix/");
-    EXPECT_EQ(result.outputDir, state.Paths.WorkDir + "OutputVideo/");
-    EXPECT_EQ(state.CompressPercent, 100);
-    EXPECT_EQ(state.Tasks.SelectedIndex, -1);
-
-    IniFile(state.Paths.WorkDir + "Se001.ini").WriteString("Setup", "OutputDIR", "/media/out/");
-    AppState again;
-    EXPECT_EQ(RunStartup(again, options).outputDir, "/media/out/");
-}
-
-TEST(Startup, FirstRunSetsNothingUpAndCleansNothing) {
-    const QString docs = Scratch("startup_firstrun");
-    AppState state;
-    const StartupResult result = RunStartup(state, {"FirstRun", docs, "/opt/q", 2});
-    EXPECT_TRUE(result.endAtOnce);
-    EXPECT_TRUE(state.Paths.WorkDir.isEmpty());
-    EXPECT_FALSE(QDir(docs + "Orvane Soft").exists());
-    state.Shutdown(); // must not touch anything
-    EXPECT_FALSE(QDir(docs + "Orvane Soft").exists());
-}
-
-TEST(Startup, ShutdownEmptiesTheMergeFolderAndFreesTasks) {
-    const QString docs = Scratch("startup_shutdown");
-    AppState state;
-    ASSERT_TRUE(RunStartup(state, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok);
-    const QString merge = state.Paths.WorkDir + "MergeVideo/";
-    fixtures::WriteFile((merge + "part_1.ts").toStdString(), "x");
-    QDir().mkpath(merge + "nested/deeper");
-    fixtures::WriteFile((state.Paths.WorkDir + "OutputVideo/keep.mp4").toStdString(), "y");
-    quavix::testing::RecordingHost host;
-    state.Tasks.Add(std::make_unique<TDVDItem>(), host);
-    state.Shutdown();
-    EXPECT_TRUE(QDir(merge).exists());
-    EXPECT_TRUE(QDir(merge).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_TRUE(QFileInfo::exists(state.Paths.WorkDir + "OutputVideo/keep.mp4"));
-    EXPECT_TRUE(state.Tasks.IsEmpty());
-}
-
-TEST(Startup, MissingMediaLibrariesEndWithCode001) {
-    const QString docs = Scratch("startup_engine");
-    AppState state;
-    StartupOptions options{QString(), docs, "/opt/q", 2};
-    options.engineFolder = docs + "no-such-folder";
-    const StartupResult result = RunStartup(state, options);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.failureText,
-              "初期化失敗しました。もう一度インストールしてください！ コード=001");
-    EXPECT_FALSE(result.failureReason.isEmpty());
-
-    AppState fine;
-    EXPECT_TRUE(RunStartup(fine, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok); // system libraries
-}
-
-TEST(Startup, CatalogueDecidesTheStartAndTheDefaultProfile) {
-    const QString docs = Scratch("startup_catalogue");
-    const QString emptyApp = Scratch("startup_catalogue_app");
-    AppState missing;
-    const StartupResult failed = RunStartup(missing, {QString(), docs, emptyApp, 2});
-    EXPECT_FALSE(failed.ok);
-    EXPECT_EQ(failed.failureText,
-              "初期化失敗しました。もう一度インストールしてください！ コード=003");
-
-    struct Case {
-        const char* stored;
-        int expected;
-    } cases[] = {{nullptr, 5}, {"12", 12}, {"100000", 5}};
-    for (const Case& c : cases) {
-        AppState state;
-        IniFile settings(docs + "Orvane Soft/Quavix/Se001.ini");
-        settings.EraseSection("ProFiles");
-        if (c.stored)
-            settings.WriteString("ProFiles", "Default", c.stored);
-        ASSERT_TRUE(RunStartup(state, {QString(), docs, QUAVIX_BIN_DIR, 2}).ok);
-        EXPECT_GT(state.Profiles.LastCatalogueIndex, 100);
-        EXPECT_EQ(state.Profiles.CurrentIndex, c.expected) << (c.stored ? c.stored : "none");
-    }
 }

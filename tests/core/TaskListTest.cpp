@@ -1,6 +1,6 @@
 // The conversion list: ownership, selection rules and what each operation tells the windows.
-#include "core/RecordingTaskHost.h"
 #include "core/TaskList.h"
+#include "core/RecordingTaskHost.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ std::unique_ptr<TDVDItem> Task(const QString& file) {
     t->S_file = file;
     t->ico = QImage(130, 99, QImage::Format_RGB32);
     t->Audio_list << "なし";
-    t->Subtitle_list << "なし" << "サブタイトルの追加";
+    t->Subtitle_list << "なし"
+                     << "サブタイトルの追加";
     t->SubText.push_back(TMySub{});
     return t;
 }
@@ -104,10 +105,9 @@ TEST(TaskList, RemoveSelectedTellsTheMergeWindowOrTheDownloadWorker) {
     EXPECT_TRUE(list.RemoveSelected(host));
     list.SelectedIndex = 0;
     EXPECT_TRUE(list.RemoveSelected(host));
-    EXPECT_EQ(host.log, (QStringList{"confirm:" + kConfirmRemoveDownload,
-                                     "confirm:" + kConfirmRemoveDownload,
-                                     "stopdownload:down.mp4", "mergebar:4",
-                                     "candidate:plain.mp4"}));
+    EXPECT_EQ(host.log,
+              (QStringList{"confirm:" + kConfirmRemoveDownload, "confirm:" + kConfirmRemoveDownload,
+                           "stopdownload:down.mp4", "mergebar:4", "candidate:plain.mp4"}));
 }
 
 TEST(TaskList, RemoveBySourceFileTakesEveryMatchUnlessConverting) {
@@ -122,7 +122,7 @@ TEST(TaskList, RemoveBySourceFileTakesEveryMatchUnlessConverting) {
     host.converting = false;
     EXPECT_EQ(list.RemoveBySourceFile("x.mp4", host), 2);
     EXPECT_EQ(Files(list), (QStringList{"y.mp4", "X.mp4"})); // the comparison is exact
-    EXPECT_EQ(list.SelectedIndex, 1);                          // still on "X.mp4"
+    EXPECT_EQ(list.SelectedIndex, 1);                        // still on "X.mp4"
 
     EXPECT_EQ(list.RemoveBySourceFile("y.mp4", host), 1);
     EXPECT_EQ(list.RemoveBySourceFile("X.mp4", host), 1);
@@ -177,18 +177,4 @@ TEST(TaskRecord, NewRecordStartsEmpty) {
     EXPECT_TRUE(t.MergeItem.IsEmpty());
     EXPECT_EQ(t.DownloadThread, nullptr);
     EXPECT_EQ(t.Title.Video.Width, -1);
-}
-
-#include "core/AppState.h"
-
-TEST(AppState, ClearLeavesDvdModeAndResetsCompression) {
-    RecordingHost host;
-    AppState state;
-    state.Tasks.Add(Task("VTS_01_1.VOB"), host);
-    state.DVDMode = true;
-    state.CompressPercent = 40;
-    state.ClearTasks(host);
-    EXPECT_FALSE(state.DVDMode);
-    EXPECT_EQ(state.CompressPercent, 100);
-    EXPECT_TRUE(state.Tasks.IsEmpty());
 }

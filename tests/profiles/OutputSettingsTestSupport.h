@@ -105,7 +105,7 @@ struct SettingsWorld {
     FakeCodecLookup codecs;
     CompressionControl compression;
     QualitySlider quality;
-    conversion::OutputSettingsState settings;
+    profiles::OutputSettingsState settings;
     core::IniFile setup;
     core::IniFile user;
     ScriptedPrompt prompt;

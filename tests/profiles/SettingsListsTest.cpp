@@ -37,7 +37,7 @@ TEST(SettingsLists, EntriesSoughtForTaskValues) {
 
 TEST(SettingsLists, FillShowsTheTasksValuesOrTheFirstEntry) {
     ProfileState profiles = SettingsProfiles();
-    conversion::OutputSettingsState s;
+    profiles::OutputSettingsState s;
     TDVDItem t;
     t.Width = 1280;
     t.Height = 720;
@@ -65,7 +65,7 @@ TEST(SettingsLists, FillShowsTheTasksValuesOrTheFirstEntry) {
 
 TEST(SettingsLists, EmptyEncoderListsAndEncodersBecomeAutomatic) {
     ProfileState profiles = SettingsProfiles();
-    conversion::OutputSettingsState s;
+    profiles::OutputSettingsState s;
     TDVDItem t;
     bool filling = false;
     ASSERT_TRUE(FillSettingsLists(profiles, 1, t, s, filling));
@@ -84,7 +84,7 @@ TEST(SettingsLists, EmptyEncoderListsAndEncodersBecomeAutomatic) {
 TEST(SettingsLists, EmptyItemListShowsNothingAndBadProfileChangesNothing) {
     ProfileState profiles = SettingsProfiles();
     profiles.Formats[0].FrameRate.clear();
-    conversion::OutputSettingsState s;
+    profiles::OutputSettingsState s;
     TDVDItem t;
     bool filling = false;
     ASSERT_TRUE(FillSettingsLists(profiles, 0, t, s, filling));

@@ -1,9 +1,9 @@
 // The first conversion by hand, through the real main window: clips dropped on the window
 // are probed into rows, the run button converts them with per-row progress and remaining
 // time, and the finish window reports the batch while the files wait in the output folder.
+#include "app/Startup.h"
 #include "conversion/CompletionActions.h"
 #include "conversion/SystemActionsFake.h"
-#include "core/Startup.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/dialogs/TForm_end_tip_hd.h"
@@ -101,12 +101,12 @@ TEST(FirstConversion, DroppedClipsAreConvertedAndTheFinishWindowReportsThem) {
     const QStringList clips{QString::fromStdString(Clip("first_1280x720_10s_a.mp4", 440)),
                             QString::fromStdString(Clip("first_1280x720_10s_b.mp4", 660))};
     const QString docs = QString::fromStdString(fixtures::ScratchDir("first_conversion"));
-    core::AppState state;
-    core::StartupOptions options;
+    app::AppState state;
+    app::StartupOptions options;
     options.documentsDir = docs;
     options.appDir = QStringLiteral(QUAVIX_BIN_DIR) + "/";
     options.processorCount = 2;
-    const core::StartupResult started = core::RunStartup(state, options);
+    const app::StartupResult started = app::RunStartup(state, options);
     ASSERT_TRUE(started.ok) << started.failureText.toStdString();
     const QString out = docs + "/out/";
     ASSERT_TRUE(QDir().mkpath(out));

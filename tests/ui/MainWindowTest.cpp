@@ -1,7 +1,7 @@
 // The bare main window, the splash and the program's single-instance start.
+#include "app/Startup.h"
 #include "core/IniFile.h"
 #include "core/SingleInstance.h"
-#include "core/Startup.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TGlyfScrollBar.h"
 #include "ui/core/TDvdVideoConverter.h"
@@ -36,11 +36,11 @@ void SaveShot(QWidget& w, const QString& name) {
 }
 
 struct MainWindowFixture {
-    core::AppState state;
+    app::AppState state;
     QString outputDir;
     MainWindowFixture() {
         const QString docs = QString::fromStdString(fixtures::ScratchDir("mainwindow"));
-        outputDir = core::RunStartup(state, {QString(), docs, BinDir(), 2}).outputDir;
+        outputDir = app::RunStartup(state, {QString(), docs, BinDir(), 2}).outputDir;
     }
 };
 
@@ -84,8 +84,8 @@ TEST(MainWindow, ControlsAndTheOpenPickerFitTheWindow) {
             EXPECT_TRUE(w.rect().contains(child->geometry())) << child->objectName().toStdString();
     }
     EXPECT_EQ(w.profile_bar->size(), QSize(622, 21));
-    for (QWidget* neighbour : {static_cast<QWidget*>(w.Join_check),
-                               static_cast<QWidget*>(w.Set_button)})
+    for (QWidget* neighbour :
+         {static_cast<QWidget*>(w.Join_check), static_cast<QWidget*>(w.Set_button)})
         EXPECT_FALSE(w.profile_bar->geometry().intersects(neighbour->geometry()))
             << neighbour->objectName().toStdString();
     SaveShot(w, "main_window_picker.png");

@@ -1,6 +1,6 @@
 // The task list: scroll ranges, row and part hit tests, refusals, the context menu,
 // renaming, the overlay fade and the painting of rows with real thumbnails.
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ITaskListHost.h"
 #include "engine/TFFDecoder.h"
 #include "ui/controls/TGlyfScrollBar.h"
@@ -68,7 +68,7 @@ std::unique_ptr<core::TDVDItem> Task(const QString& name) {
 
 // The list view with its scroll bar, pictures and a tips dialog, as the main window has it.
 struct ListFixture {
-    core::AppState state;
+    app::AppState state;
     FakeHost host;
     QWidget window;
     ListPictures pictures;

@@ -71,7 +71,7 @@ const QString kMergeTip =
                    "\r2.ビデオトリミングを使用した場合、この機能は無効です。");
 } // namespace
 
-TDvdVideoConverter::TDvdVideoConverter(core::AppState& state, const QString& outputDir,
+TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outputDir,
                                        conversion::ISystemActions* system, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), m_state(state),
       m_processors(std::max(QThread::idealThreadCount(), 1)) {
@@ -138,17 +138,38 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
     m_runView = std::make_unique<GuiRunView>(*this);
     m_probeView = std::make_unique<GuiProbeView>(*this);
 
-    conversion::RunnerContext run{m_state,         *m_encoder, *m_runView, *m_prompt,
-                                  *m_sound,        *m_files,   *system,    *m_codecs,
-                                  Settings,        Run,        Controls,   m_processors,
-                                  m_silence.get(), nullptr,    {},         {}};
+    conversion::RunnerContext run{m_state,
+                                  m_state.Compression,
+                                  *m_encoder,
+                                  *m_runView,
+                                  *m_prompt,
+                                  *m_sound,
+                                  *m_files,
+                                  *system,
+                                  *m_codecs,
+                                  Settings,
+                                  Run,
+                                  Controls,
+                                  m_processors,
+                                  m_silence.get(),
+                                  nullptr,
+                                  {},
+                                  {}};
     m_runner = std::make_unique<conversion::Runner>(run);
     m_runView->SetRunner(m_runner.get());
 
-    conversion::ProbeContext probe{
-        m_state, m_state.Profiles, *m_codecs,    m_state.Compression,  m_state.Quality, Settings,
-        *this,   *m_prompt,        *m_probeView, Pictures.Image_music, m_registry.get(),
-        &m_settingsLogic->Filling};
+    conversion::ProbeContext probe{m_state,
+                                   m_state.Profiles,
+                                   *m_codecs,
+                                   m_state.Compression,
+                                   m_state.Quality,
+                                   Settings,
+                                   *this,
+                                   *m_prompt,
+                                   *m_probeView,
+                                   Pictures.Image_music,
+                                   m_registry.get(),
+                                   &m_settingsLogic->Filling};
     m_probe = std::make_unique<conversion::MediaProbe>(probe);
 
     connect(this, &TDvdVideoConverter::addFilesRequested, this, &TDvdVideoConverter::ChooseFiles);

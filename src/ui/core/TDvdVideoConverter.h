@@ -2,14 +2,14 @@
 // The main window: frameless, drawn from its background picture and dragged by it. It
 // holds the task list view, the profile side panel, the run controls and the output
 // folder box, creates the secondary windows once, and answers the list operations.
+#include "app/AppState.h"
 #include "conversion/MediaProbe.h"
-#include "conversion/OutputSettingsState.h"
 #include "conversion/RunSettings.h"
 #include "conversion/Runner.h"
 #include "conversion/RunnerControls.h"
-#include "core/AppState.h"
 #include "core/ITaskListHost.h"
 #include "core/IniFile.h"
+#include "profiles/OutputSettingsState.h"
 #include "ui/core/FileManager.h"
 #include "ui/list/ListPictures.h"
 
@@ -73,11 +73,11 @@ class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
 public:
     // system: the restart and shut-down of the completion action; the window uses logind's
     // when none is given (the tests give a recording one).
-    TDvdVideoConverter(core::AppState& state, const QString& outputDir,
+    TDvdVideoConverter(app::AppState& state, const QString& outputDir,
                        conversion::ISystemActions* system = nullptr, QWidget* parent = nullptr);
     ~TDvdVideoConverter() override;
 
-    core::AppState& State() { return m_state; }
+    app::AppState& State() { return m_state; }
 
     // Brings the window forward, restored from minimised (a second start asks for it).
     void BringForward();
@@ -152,7 +152,7 @@ public:
     conversion::RunnerControls Controls;
     conversion::RunSettings Run;
     // The output settings window's lists, which the probe fills and the option builder reads.
-    conversion::OutputSettingsState Settings;
+    profiles::OutputSettingsState Settings;
     // The file written last by a run.
     QString LastOutput;
     FolderOpener Folders;
@@ -233,7 +233,7 @@ private:
     void SyncQuickControls();
     QString SkinPath(const QString& name) const;
 
-    core::AppState& m_state;
+    app::AppState& m_state;
     int m_processors = 1;
     QImage m_back;
     QImage m_profilePicture;

@@ -29,7 +29,7 @@ const QString kMergeDownloadHint = QStringLiteral(
     "absolutely supports \r\nyou to download any YouTube videos. You only need to wait for "
     "the\r\nlast step \"Merging\". Duration time depends on the original YouTube \r\nvideo size.");
 
-TaskListView::TaskListView(core::AppState& state, core::ITaskListHost& host, TForm_Tips& tips,
+TaskListView::TaskListView(app::AppState& state, core::ITaskListHost& host, TForm_Tips& tips,
                            TGlyfScrollBar& scrollBar, const ListPictures& pictures, QWidget* parent)
     : TMYPaintBox(parent), m_state(state), m_host(host), m_tips(tips), m_scroll(scrollBar),
       m_painter(pictures) {

@@ -2,7 +2,7 @@
 // The task list of the main window (PaintBox1): paints the rows, hit-tests the mouse
 // against each row's fixed rectangles, fades the play and close overlays, offers the
 // audio and subtitle pick list, the context menu and renaming.
-#include "core/AppState.h"
+#include "app/AppState.h"
 #include "core/ITaskListHost.h"
 #include "ui/controls/TMYPaintBox.h"
 #include "ui/core/FileManager.h"
@@ -28,7 +28,7 @@ class TaskListView : public TMYPaintBox {
 public:
     // itemList: the hidden pick list ListBox_item, a sibling of the view placed in the
     // view's coordinates plus the view's position.
-    TaskListView(core::AppState& state, core::ITaskListHost& host, TForm_Tips& tips,
+    TaskListView(app::AppState& state, core::ITaskListHost& host, TForm_Tips& tips,
                  TGlyfScrollBar& scrollBar, const ListPictures& pictures, QWidget* parent);
 
     void SetBackground(const QImage& background);
@@ -110,7 +110,7 @@ private:
     void OpenFileLocation();
     void BuildMenu();
 
-    core::AppState& m_state;
+    app::AppState& m_state;
     core::ITaskListHost& m_host;
     TForm_Tips& m_tips;
     TGlyfScrollBar& m_scroll;

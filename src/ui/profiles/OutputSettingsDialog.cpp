@@ -203,10 +203,10 @@ QLabel* TForm_Set::CaptionOf(const QWidget* control) const {
 }
 
 void TForm_Set::LoadFromState() {
-    const conversion::OutputSettingsState& s = m_logic.Context().Settings;
+    const profiles::OutputSettingsState& s = m_logic.Context().Settings;
     const bool all = s.ControlsEnabled;
     for (const auto& [control, box] : m_boxes) {
-        const conversion::SettingsList& list = m_logic.List(control);
+        const profiles::SettingsList& list = m_logic.List(control);
         const QSignalBlocker block(box);
         QStringList captions;
         for (const QString& item : list.Items)

@@ -1,6 +1,7 @@
-#include "conversion/CliCommands.h"
+#include "app/CliCommands.h"
 
-#include "conversion/CliCommandsFields.h"
+#include "app/AppState.h"
+#include "app/CliCommandsFields.h"
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
 #include "conversion/MediaProbe.h"
@@ -10,7 +11,6 @@
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
 #include "conversion/SystemActionsFake.h"
-#include "core/AppState.h"
 #include "core/ITaskListHost.h"
 #include "core/IUserPrompt.h"
 #include "core/Numbers.h"
@@ -31,7 +31,10 @@
 #include <QJsonObject>
 #include <chrono>
 
-namespace quavix::conversion {
+namespace quavix::app {
+
+// The commands drive the conversion subsystem throughout.
+using namespace conversion;
 
 namespace {
 
@@ -178,7 +181,7 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
 }
 
 // An index into a list, or one of its entries by text.
-bool PickListEntry(SettingsList& list, const QString& value) {
+bool PickListEntry(profiles::SettingsList& list, const QString& value) {
     int index = -1;
     if (!ParseInt(value, index))
         index = static_cast<int>(list.Items.indexOf(value.trimmed()));
@@ -284,9 +287,9 @@ public:
         return true;
     }
 
-    core::AppState State;
+    AppState State;
     profiles::AvOutputCodecLookup Codecs;
-    OutputSettingsState Settings;
+    profiles::OutputSettingsState Settings;
     RunSettings Run;
     RunnerControls Controls;
     CliListHost ListHost;
@@ -491,9 +494,23 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     NoFileManager files;
     NoSound sound;
     SilentAudio silence(registry, dispatcher, s.State.DownloadMerging);
-    RunnerContext context{s.State,  encoder,  view,       s.Prompt, sound,      files,
-                          system,   s.Codecs, s.Settings, s.Run,    s.Controls, s.Processors(),
-                          &silence, nullptr,  {},         {}};
+    RunnerContext context{s.State,
+                          s.State.Compression,
+                          encoder,
+                          view,
+                          s.Prompt,
+                          sound,
+                          files,
+                          system,
+                          s.Codecs,
+                          s.Settings,
+                          s.Run,
+                          s.Controls,
+                          s.Processors(),
+                          &silence,
+                          nullptr,
+                          {},
+                          {}};
     Runner runner(context);
     const int total = s.State.Tasks.Count();
     view.OnTick = [&] {
@@ -635,4 +652,4 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     return code;
 }
 
-} // namespace quavix::conversion
+} // namespace quavix::app

@@ -1,22 +1,22 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
 #include "core/SetupKeys.h"
 #include "engine/LibraryCheck.h"
 #include "profiles/RecentProfiles.h"
 #include "profiles/UserProfiles.h"
 
-namespace quavix::core {
+namespace quavix::app {
 
 StartupResult RunStartup(AppState& state, const StartupOptions& options) {
     StartupResult result;
-    state.Paths.AppDir = WithSlash(options.appDir);
+    state.Paths.AppDir = core::WithSlash(options.appDir);
     if (options.firstArgument == kFirstRunArgument) {
         // Started only to test the privileges: no folders, nothing loaded, no clean-up.
         state.FirstRun = true;
         result.endAtOnce = true;
         return result;
     }
-    state.Paths.WorkDir = PrepareWorkDir(options.documentsDir);
+    state.Paths.WorkDir = core::PrepareWorkDir(options.documentsDir);
     state.CompressPercent = 100;
     if (options.checkEngine) {
         // The encoder's libraries, the player's libraries, then the player's sound output.
@@ -58,16 +58,16 @@ StartupResult RunStartup(AppState& state, const StartupOptions& options) {
         return result;
     }
     if (load == profiles::CatalogueLoad::Loaded) {
-        const IniFile userIni(state.Paths.WorkDir + QStringLiteral("User.ini"));
+        const core::IniFile userIni(state.Paths.WorkDir + QStringLiteral("User.ini"));
         profiles::LoadUserProfiles(state.Profiles, userIni);
-        const IniFile settings(state.Paths.WorkDir + kSettingsFileName);
+        const core::IniFile settings(state.Paths.WorkDir + core::kSettingsFileName);
         profiles::SelectDefaultProfile(state.Profiles, settings);
     }
     result.catalogueWarning = catalogueError;
 
-    SetupSettings setup(state.Paths, options.processorCount);
+    core::SetupSettings setup(state.Paths, options.processorCount);
     result.outputDir = setup.ReadString(QStringLiteral("OutputDIR"));
     return result;
 }
 
-} // namespace quavix::core
+} // namespace quavix::app

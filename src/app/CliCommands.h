@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-namespace quavix::conversion {
+namespace quavix::app {
 
 struct CliEnvironment {
     QString AppDir;       // the program folder: catalogue, console encoder
@@ -30,4 +30,4 @@ QString CliHelpText();
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliEnvironment& env);
 
-} // namespace quavix::conversion
+} // namespace quavix::app

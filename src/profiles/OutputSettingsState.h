@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quavix::conversion {
+namespace quavix::profiles {
 
 // One drop-down list: its items, the entry shown (-1 for none) and whether it is enabled.
 struct SettingsList {
@@ -57,4 +57,4 @@ struct OutputSettingsState {
     bool AudioEncoderShowsFirstEntry() const { return Audio_Encoder.ItemIndex <= 0; }
 };
 
-} // namespace quavix::conversion
+} // namespace quavix::profiles

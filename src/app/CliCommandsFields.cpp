@@ -1,4 +1,4 @@
-#include "conversion/CliCommandsFields.h"
+#include "app/CliCommandsFields.h"
 
 #include "core/Numbers.h"
 
@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace quavix::conversion {
+namespace quavix::app {
 
 namespace {
 
@@ -247,4 +247,4 @@ QJsonObject TaskToJson(const TDVDItem& task) {
     return json;
 }
 
-} // namespace quavix::conversion
+} // namespace quavix::app

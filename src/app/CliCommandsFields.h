@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quavix::conversion {
+namespace quavix::app {
 
 enum class FieldSet { Done, UnknownName, BadValue };
 
@@ -25,4 +25,4 @@ QJsonObject TaskToJson(const core::TDVDItem& task);
 // Parses a flag text: 1/0, true/false, yes/no, on/off.
 bool ParseFlag(const QString& text, bool& value);
 
-} // namespace quavix::conversion
+} // namespace quavix::app

@@ -1,11 +1,11 @@
 #pragma once
 // The parts of the main window's creation that need no window: working folders, the
 // empty task list, the compression start value and the output folder.
-#include "core/AppState.h"
+#include "app/AppState.h"
 
 #include <QString>
 
-namespace quavix::core {
+namespace quavix::app {
 
 struct StartupOptions {
     QString firstArgument; // only the first command-line argument is looked at
@@ -18,11 +18,11 @@ struct StartupOptions {
 
 struct StartupResult {
     bool ok = true;
-    bool endAtOnce = false; // "FirstRun": end without setting anything up
-    QString failureText;    // the start-up failure message, with its code
-    QString failureReason;  // what the check found, for the terminal
+    bool endAtOnce = false;   // "FirstRun": end without setting anything up
+    QString failureText;      // the start-up failure message, with its code
+    QString failureReason;    // what the check found, for the terminal
     QString catalogueWarning; // why the catalogue was read only in part
-    QString outputDir;      // the output folder box's text
+    QString outputDir;        // the output folder box's text
 };
 
 inline const QString kFirstRunArgument = QStringLiteral("FirstRun");
@@ -32,4 +32,4 @@ inline const QString kStartFailurePrefix =
 
 StartupResult RunStartup(AppState& state, const StartupOptions& options);
 
-} // namespace quavix::core
+} // namespace quavix::app
