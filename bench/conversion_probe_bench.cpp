@@ -2,6 +2,7 @@
 // probe, each file opened, read, thumbnailed at 2 % and estimated. Per-file times come from
 // the probe's own "before each file" call; the closing note prints the median per file.
 // Compare with engine_probe_bench, which times the decoder's part alone on the same clips.
+#include "app/AppState.h"
 #include "common/Fixtures.h"
 #include "conversion/MediaProbe.h"
 #include "core/ITaskListHost.h"
