@@ -20,8 +20,6 @@ struct THookInfo {
     int TaskIndex = -1;
     TBitmap Bitmap;
     int64_t PTS = 0; // microseconds of output time
-    // Leave true to keep what the handler drew; false makes the engine ignore the drawing.
-    bool Update = true;
     // Set by a handler that wants no more frames of this task in this hook.
     bool StopHook = false;
 };

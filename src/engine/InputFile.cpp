@@ -47,6 +47,10 @@ bool ChannelLayoutText(const std::string& count, std::string& text) {
     return ok;
 }
 
+int CancelRequested(void* opaque) {
+    return opaque && static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
+}
+
 bool AddOption(AVDictionary** dict, const std::string& name, const std::string& value,
                std::string& error) {
     std::string key = DemuxerOptionName(name);
@@ -164,15 +168,23 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
     if (m_stream) {
         raw->pb = m_stream->Context();
         raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_stream->SetCancelFlag(location.cancel);
     }
+    // The open and the probe can wait long on a slow source: let the cancel flag end them.
+    raw->interrupt_callback = {CancelRequested, const_cast<std::atomic<bool>*>(location.cancel)};
     int rc = avformat_open_input(&raw, openName.c_str(), format, &rawOptions);
     if (rc < 0) {
         // avformat_open_input frees the context on failure.
-        error = "cannot open " + location.url + ": " + AvErrorText(rc);
+        error = FailureText("cannot open ", location, rc);
         m_stream.reset();
         return false;
     }
     m_ctx.reset(raw);
+    if (Interrupted(location)) {
+        error = FailureText("cannot open ", location, AVERROR(EIO));
+        Close();
+        return false;
+    }
     const AVDictionaryEntry* unused = av_dict_get(rawOptions, "", nullptr, AV_DICT_IGNORE_SUFFIX);
     if (unused) {
         error = std::string("the input does not take the option ") + unused->key;
@@ -180,13 +192,28 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
         return false;
     }
     rc = avformat_find_stream_info(m_ctx.get(), nullptr);
-    if (rc < 0) {
-        error = "cannot read the streams of " + location.url + ": " + AvErrorText(rc);
+    if (rc < 0 || Interrupted(location)) {
+        error = FailureText("cannot read the streams of ", location, rc);
         Close();
         return false;
     }
     m_url = location.url;
     return true;
+}
+
+bool InputFile::Interrupted(const InputSpec& location) const {
+    // Probing reads on after a failed read and may answer with what it saw before it.
+    return (location.cancel && location.cancel->load()) ||
+           (m_stream && !m_stream->Failure().empty());
+}
+
+std::string InputFile::FailureText(const char* what, const InputSpec& location, int code) const {
+    if (location.cancel && location.cancel->load())
+        return kOpenCancelled;
+    // A handler that threw says more than the I/O error it was turned into.
+    if (m_stream && !m_stream->Failure().empty())
+        return what + location.url + ": " + m_stream->Failure();
+    return what + location.url + ": " + AvErrorText(code);
 }
 
 AVStream* InputFile::Stream(int index) const {

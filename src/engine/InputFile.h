@@ -5,6 +5,7 @@
 #include "engine/AvioStream.h"
 #include "engine/LibAV.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct InputSpec {
     // Input options as the command line names them without the dash: "ar", "ac",
     // "sample_fmt", "r", "s", "pix_fmt", or any option of the chosen demuxer.
     std::vector<std::pair<std::string, std::string>> options;
+    // When set, turning it true ends a slow open or read (a file that trickles in, an adapter
+    // that has no data yet) as cancelled. It must outlive the opened input.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 class InputFile {
@@ -31,9 +35,13 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // registry may be null when no adapter names are expected. False with a reason.
+    // registry may be null when no adapter names are expected. False with a reason; when
+    // location.cancel turned true meanwhile the reason is kOpenCancelled.
     bool Open(const InputSpec& location, const AdapterRegistry* registry, std::string& error);
     void Close();
+
+    // Text of the reason when an open was cancelled.
+    static constexpr const char* kOpenCancelled = "opening the input was cancelled";
 
     bool IsOpen() const { return m_ctx != nullptr; }
     AVFormatContext* Context() const { return m_ctx.get(); }
@@ -58,6 +66,8 @@ public:
     bool SeekByBytes(int64_t microseconds, int64_t duration, std::string& error);
 
 private:
+    bool Interrupted(const InputSpec& location) const;
+    std::string FailureText(const char* what, const InputSpec& location, int code) const;
     bool OpenWave(const InputSpec& location, const AdapterRegistry* registry, AVDictionary** options,
                   const AVInputFormat** format, std::string& error);
 

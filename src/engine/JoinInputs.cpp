@@ -1,9 +1,18 @@
 #include "engine/JoinInputs.h"
 
 #include "engine/EncoderSetup.h"
+#include "engine/OptionTable.h"
 #include "engine/OutputFile.h"
 
+extern "C" {
+#include <libavutil/crc.h>
+}
+
 #include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <map>
 #include <memory>
 
 namespace quavix::engine {
@@ -25,29 +34,93 @@ int FirstOf(const InputFile& file, AVMediaType type) {
     return -1;
 }
 
-// The first difference between two streams that a joined file cannot hold, empty if none.
-std::string Difference(const AVCodecParameters* a, const AVCodecParameters* b) {
-    auto text = [](auto value) { return std::to_string(value); };
-    if (a->codec_id != b->codec_id)
-        return std::string("codec ") + avcodec_get_name(b->codec_id) + " instead of " +
-               avcodec_get_name(a->codec_id);
-    if (a->codec_type == AVMEDIA_TYPE_VIDEO) {
-        if (a->width != b->width || a->height != b->height)
-            return "picture size " + text(b->width) + "x" + text(b->height) + " instead of " +
-                   text(a->width) + "x" + text(a->height);
-        if (a->format != b->format && a->format >= 0 && b->format >= 0) {
-            const char* fa = av_get_pix_fmt_name(static_cast<AVPixelFormat>(a->format));
-            const char* fb = av_get_pix_fmt_name(static_cast<AVPixelFormat>(b->format));
-            return std::string("pixel format ") + (fb ? fb : "?") + " instead of " +
-                   (fa ? fa : "?");
-        }
-    } else {
-        if (a->sample_rate != b->sample_rate)
-            return "sample rate " + text(b->sample_rate) + " Hz instead of " +
-                   text(a->sample_rate) + " Hz";
-        if (a->ch_layout.nb_channels != b->ch_layout.nb_channels)
-            return text(b->ch_layout.nb_channels) + " channels instead of " +
-                   text(a->ch_layout.nb_channels);
+std::string RateText(AVRational r) {
+    if (r.num <= 0 || r.den <= 0)
+        return "unknown";
+    av_reduce(&r.num, &r.den, r.num, r.den, INT_MAX);
+    return r.den == 1 ? std::to_string(r.num) : std::to_string(r.num) + "/" + std::to_string(r.den);
+}
+
+std::string ProfileText(const AVCodecParameters* p) {
+    if (p->profile == FF_PROFILE_UNKNOWN)
+        return "none";
+    const char* name = avcodec_profile_name(p->codec_id, p->profile);
+    return name ? name : std::to_string(p->profile);
+}
+
+std::string SetupDataText(const AVCodecParameters* p) {
+    if (p->extradata_size <= 0 || !p->extradata)
+        return "none";
+    const uint32_t crc = av_crc(av_crc_get_table(AV_CRC_32_IEEE), 0, p->extradata,
+                                static_cast<size_t>(p->extradata_size));
+    char text[64];
+    std::snprintf(text, sizeof text, "%d bytes (CRC %08x)", p->extradata_size, crc);
+    return text;
+}
+
+bool SameSetupData(const AVCodecParameters* a, const AVCodecParameters* b) {
+    return a->extradata_size == b->extradata_size &&
+           (a->extradata_size <= 0 ||
+            std::memcmp(a->extradata, b->extradata, static_cast<size_t>(a->extradata_size)) == 0);
+}
+
+// What a joined stream keeps from its first part and every later part must share, in the
+// order a difference is told (the plainest first: a size change also changes the set-up).
+struct Joinable {
+    const char* name;
+    AVMediaType kind; // AVMEDIA_TYPE_UNKNOWN: both kinds
+    std::string (*text)(const InputFile&, const AVStream*);
+};
+
+const Joinable kJoinable[] = {
+    {"codec", AVMEDIA_TYPE_UNKNOWN,
+     [](const InputFile&, const AVStream* s) {
+         return std::string(avcodec_get_name(s->codecpar->codec_id));
+     }},
+    {"picture size", AVMEDIA_TYPE_VIDEO,
+     [](const InputFile&, const AVStream* s) {
+         return std::to_string(s->codecpar->width) + "x" + std::to_string(s->codecpar->height);
+     }},
+    {"pixel format", AVMEDIA_TYPE_VIDEO,
+     [](const InputFile&, const AVStream* s) {
+         const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(s->codecpar->format));
+         return std::string(name ? name : "unknown");
+     }},
+    {"frame rate", AVMEDIA_TYPE_VIDEO,
+     [](const InputFile& f, const AVStream* s) {
+         return RateText(av_guess_frame_rate(f.Context(), const_cast<AVStream*>(s), nullptr));
+     }},
+    {"sample rate", AVMEDIA_TYPE_AUDIO,
+     [](const InputFile&, const AVStream* s) {
+         return std::to_string(s->codecpar->sample_rate) + " Hz";
+     }},
+    {"channels", AVMEDIA_TYPE_AUDIO,
+     [](const InputFile&, const AVStream* s) {
+         return std::to_string(s->codecpar->ch_layout.nb_channels);
+     }},
+    {"profile", AVMEDIA_TYPE_UNKNOWN,
+     [](const InputFile&, const AVStream* s) { return ProfileText(s->codecpar); }},
+    {"time base", AVMEDIA_TYPE_UNKNOWN,
+     [](const InputFile&, const AVStream* s) {
+         return std::to_string(s->time_base.num) + "/" + std::to_string(s->time_base.den);
+     }},
+};
+
+// The first property in which `later` differs from `first`, as "<property>: <later> instead
+// of <first>"; empty when they can be joined.
+std::string Difference(const InputFile& firstFile, const AVStream* first,
+                       const InputFile& laterFile, const AVStream* later) {
+    for (const Joinable& j : kJoinable) {
+        if (j.kind != AVMEDIA_TYPE_UNKNOWN && j.kind != first->codecpar->codec_type)
+            continue;
+        std::string a = j.text(firstFile, first);
+        std::string b = j.text(laterFile, later);
+        if (a != b)
+            return std::string(j.name) + ": " + b + " instead of " + a;
+    }
+    if (!SameSetupData(first->codecpar, later->codecpar)) {
+        return "codec set-up data: " + SetupDataText(later->codecpar) + " instead of " +
+               SetupDataText(first->codecpar);
     }
     return {};
 }
@@ -108,11 +181,12 @@ bool JoinInputs::Run(std::string& error) {
                     "cannot join: input " + std::to_string(i + 1) + " has no " + kind + " stream";
                 return false;
             }
-            std::string diff = Difference(first.file.Stream(first.stream[k])->codecpar,
-                                          parts[i]->file.Stream(parts[i]->stream[k])->codecpar);
+            std::string diff =
+                Difference(first.file, first.file.Stream(first.stream[k]), parts[i]->file,
+                           parts[i]->file.Stream(parts[i]->stream[k]));
             if (!diff.empty()) {
-                error = "cannot join: input " + std::to_string(i + 1) + " has " + kind + " " +
-                        diff + " of input 1";
+                error = "cannot join: input " + std::to_string(i + 1) +
+                        " differs from input 1 in its " + kind + " " + diff;
                 return false;
             }
         }
@@ -212,6 +286,68 @@ bool JoinInputs::Run(std::string& error) {
         p.current = offsetUs;
         p.total = total;
         OnProgress(p);
+    }
+    return true;
+}
+
+namespace {
+
+// How a join treats each option kind; kinds not listed cannot be honoured.
+enum class JoinUse { Honoured, CopyOnly };
+
+const std::map<OptionKey, JoinUse>& JoinUses() {
+    static const std::map<OptionKey, JoinUse> table = {
+        {OptionKey::Format, JoinUse::Honoured},     {OptionKey::NoVideo, JoinUse::Honoured},
+        {OptionKey::NoAudio, JoinUse::Honoured},    {OptionKey::NoSubtitle, JoinUse::Honoured},
+        {OptionKey::MuxerOption, JoinUse::Honoured}, {OptionKey::Overwrite, JoinUse::Honoured},
+        {OptionKey::NoOverwrite, JoinUse::Honoured}, {OptionKey::Quiet, JoinUse::Honoured},
+        {OptionKey::LogLevel, JoinUse::Honoured},   {OptionKey::AllCodecs, JoinUse::CopyOnly},
+        {OptionKey::VideoCodec, JoinUse::CopyOnly}, {OptionKey::AudioCodec, JoinUse::CopyOnly},
+    };
+    return table;
+}
+
+std::string NotHonoured(const std::string& option) {
+    return "option " + option +
+           " cannot be used when joining: the parts are copied as they are, without converting";
+}
+
+} // namespace
+
+bool JoinInputs::CheckOptions(const std::string& outputOptions, std::string& error) {
+    std::vector<std::string> tokens;
+    if (!OptionText::Tokenize(outputOptions, tokens, error))
+        return false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string name = tokens[i].size() > 1 ? tokens[i].substr(1) : tokens[i];
+        const OptionDef* def = OptionTable::Find(name);
+        if (!def) {
+            error = "unknown option " + tokens[i];
+            return false;
+        }
+        const std::string value = def->takesValue && i + 1 < tokens.size() ? tokens[++i] : "";
+        auto use = JoinUses().find(def->key);
+        if (use == JoinUses().end()) {
+            error = NotHonoured("-" + name);
+            return false;
+        }
+        if (use->second == JoinUse::CopyOnly && value != "copy") {
+            error = NotHonoured("-" + name + " " + value);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JoinInputs::CheckInputSettings(const InputSettings& settings, std::string& error) {
+    const std::pair<bool, const char*> unused[] = {{settings.startTime != 0, "-ss"},
+                                                   {settings.duration >= 0, "-t"},
+                                                   {settings.threads >= 0, "-threads"}};
+    for (const auto& [given, option] : unused) {
+        if (given) {
+            error = "input " + NotHonoured(option);
+            return false;
+        }
     }
     return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Concatenates a task's inputs, in order, into one output without re-encoding: one output
 // stream per kind (the first picture and the first sound stream of every input), time stamps
-// made continuous across the parts. Inputs whose streams differ (codec, picture size, sample
-// rate, channels) are refused with a text naming the difference.
+// made continuous across the parts. The output holds one codec set-up per stream, so inputs
+// whose streams differ in anything it carries (codec, profile, set-up data, picture size,
+// pixel format, frame rate, sample rate, channels, time base) are refused with a text naming
+// the part, the property and both values.
 #include "engine/Transcode.h"
 
 #include <atomic>
@@ -23,6 +25,12 @@ public:
     int ProgressIntervalMs = 1000;
 
     bool Run(std::string& error);
+
+    // Options a join can honour: -f, -vn, -an, -sn, muxer options, -c/-c:v/-c:a copy and the
+    // program's switches. Anything else (a size, a rate, an encoder, a time range, a map)
+    // would be ignored, so it is refused naming the option.
+    static bool CheckOptions(const std::string& outputOptions, std::string& error);
+    static bool CheckInputSettings(const InputSettings& settings, std::string& error);
 
 private:
     std::vector<TranscodeInput> m_inputs;

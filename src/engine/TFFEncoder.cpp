@@ -1,27 +1,64 @@
 #include "engine/TFFEncoder.h"
 
+#include "engine/AdapterRegistry.h"
 #include "engine/CLocaleScope.h"
 #include "engine/EncoderSetup.h"
+#include "engine/HandlerFault.h"
 #include "engine/JoinInputs.h"
 #include "engine/OutputFile.h"
 #include "engine/TMemoryAccessAdapter.h"
 #include "engine/ThreadPriority.h"
 #include "engine/WaveInput.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace quavix::engine {
+
+namespace {
+// The encoder whose worker the calling thread is, so that Stop from a handler on a worker
+// does not wait for that very worker.
+thread_local const TFFEncoder* t_workerOf = nullptr;
+} // namespace
 
 TFFEncoder::TFFEncoder(const AdapterRegistry* registry, IEventDispatcher* dispatcher)
     : m_registry(registry), m_dispatcher(dispatcher) {}
 
 TFFEncoder::~TFFEncoder() {
     Stop();
+    // Only a handler that destroys the encoder from its own worker leaves a thread here.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::thread& t : m_workers) {
+        if (t.joinable())
+            t.detach();
+    }
+}
+
+void TFFEncoder::SetDispatcher(IEventDispatcher* dispatcher) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dispatcher = dispatcher;
+}
+
+void TFFEncoder::SetRegistry(const AdapterRegistry* registry) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_registry = registry;
 }
 
 int TFFEncoder::Fail(std::string message) {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lastErrMsg = std::move(message);
     return -1;
+}
+
+std::string TFFEncoder::LastErrMsg() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastErrMsg;
+}
+
+bool TFFEncoder::Working() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_working && m_endingThread != std::this_thread::get_id();
 }
 
 void TFFEncoder::ClearTasks() {
@@ -36,7 +73,7 @@ void TFFEncoder::ClearTasks() {
             it = m_tasks.erase(it);
         }
     }
-    if (!running && !m_working.load())
+    if (!running && !m_working)
         m_nextIndex = 0;
 }
 
@@ -68,37 +105,46 @@ bool TFFEncoder::RemoveTask(int taskIndex) {
 bool TFFEncoder::MakeInput(const std::string& fileName, const std::string& options,
                            TranscodeInput& input, double* frameRateHint) {
     std::string error;
-    if (!OptionText::ParseInput(options, input.settings, error)) {
-        m_lastErrMsg = error;
-        return false;
-    }
-    if (fileName.empty()) {
-        m_lastErrMsg = "no input file name given";
-        return false;
-    }
+    if (!OptionText::ParseInput(options, input.settings, error))
+        return Fail(error) == 0;
+    if (fileName.empty())
+        return Fail("no input file name given") == 0;
     input.location.url = fileName;
     input.location.format = input.settings.format;
     input.location.options = input.settings.demuxerOptions;
-    int number = 0;
-    std::string data;
-    if (TMemoryAccessAdapter::ParseUrl(fileName, number, data) ||
-        input.location.format == WaveInput::kFormatName) {
-        // Adapter streams are read only when the task converts.
-        if (!m_registry) {
-            m_lastErrMsg = "no adapter registry for " + fileName;
+    if (input.location.format == WaveInput::kFormatName) {
+        // A wave input generates its samples as it is read: reading it now would spend them.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int number = 0;
+        if (!m_registry || !WaveInput::ParseUrl(fileName, number) || !m_registry->Wave(number)) {
+            m_lastErrMsg = "no wave input registered as " + fileName;
             return false;
         }
         return true;
     }
-    // Files are opened once now, so that a missing or broken input is reported at once.
-    CLocaleScope locale;
-    InputFile probe;
-    if (!probe.Open(input.location, m_registry, error)) {
-        m_lastErrMsg = error;
-        return false;
+    return Probe(input.location, frameRateHint);
+}
+
+// Files and memory streams are opened once now, so that a missing, broken or refused input is
+// reported at once rather than when the task's turn comes.
+bool TFFEncoder::Probe(const InputSpec& location, double* frameRateHint) {
+    std::atomic<bool> cancel{false};
+    const AdapterRegistry* registry = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        registry = m_registry;
+        m_opening.insert(&cancel);
     }
-    if (frameRateHint) {
-        for (int s = 0; s < probe.StreamCount(); ++s) {
+    InputSpec spec = location;
+    spec.cancel = &cancel;
+    std::string error;
+    bool ok = false;
+    HandlerFault::Scope faults;
+    {
+        CLocaleScope locale;
+        InputFile probe;
+        ok = probe.Open(spec, registry, error);
+        for (int s = 0; ok && frameRateHint && s < probe.StreamCount(); ++s) {
             AVStream* st = probe.Stream(s);
             if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
                 AVRational r = av_guess_frame_rate(probe.Context(), st, nullptr);
@@ -107,7 +153,16 @@ bool TFFEncoder::MakeInput(const std::string& fileName, const std::string& optio
             }
         }
     }
-    return true;
+    // A handler that threw while the input closed is as good a reason as one while it read.
+    if (ok && faults.Failed()) {
+        ok = false;
+        error = faults.Reason();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_opening.erase(&cancel);
+    if (!ok)
+        m_lastErrMsg = cancel.load() ? "opening " + location.url + " was cancelled" : error;
+    return ok;
 }
 
 int TFFEncoder::AddTask(const std::string& fileName, const std::string& inputOptions) {
@@ -122,47 +177,74 @@ int TFFEncoder::AddTask(const std::string& fileName, const std::string& inputOpt
     return task->index;
 }
 
+std::shared_ptr<TFFEncoder::Task> TFFEncoder::WaitingTask(int taskIndex) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_tasks.find(taskIndex);
+    if (it == m_tasks.end() || it->second->state != TaskState::Waiting) {
+        m_lastErrMsg = "no waiting task " + std::to_string(taskIndex);
+        return nullptr;
+    }
+    return it->second;
+}
+
 int TFFEncoder::AddInput(int taskIndex, const std::string& fileName,
                          const std::string& inputOptions) {
-    std::shared_ptr<Task> task;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_tasks.find(taskIndex);
-        if (it == m_tasks.end() || it->second->state != TaskState::Waiting)
-            return Fail("no waiting task " + std::to_string(taskIndex));
-        task = it->second;
-    }
+    std::shared_ptr<Task> task = WaitingTask(taskIndex);
+    if (!task)
+        return -1;
     TranscodeInput input;
     if (!MakeInput(fileName, inputOptions, input, nullptr))
         return -1;
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (task->hasOutput && task->output.Join) {
+        std::string error;
+        if (!JoinInputs::CheckInputSettings(input.settings, error)) {
+            m_lastErrMsg = error;
+            return -1;
+        }
+    }
     task->inputs.push_back(std::move(input));
     return static_cast<int>(task->inputs.size()) - 1;
 }
 
 int TFFEncoder::SetOutput(int taskIndex, const TOutputOptions& options) {
-    std::shared_ptr<Task> task;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_tasks.find(taskIndex);
-        if (it == m_tasks.end() || it->second->state != TaskState::Waiting)
-            return Fail("no waiting task " + std::to_string(taskIndex));
-        task = it->second;
-    }
+    std::shared_ptr<Task> task = WaitingTask(taskIndex);
+    if (!task)
+        return -1;
     if (options.FileName.empty())
         return Fail("no output file name given");
     if (options.AudioInputHook || options.AudioOutputHook)
         return Fail("the encoder offers no audio hooks");
     if ((options.VideoInputHook || options.VideoOutputHook) && options.VideoHookBitsPixel != 32)
         return Fail("video hooks take 32-bit pictures only");
+    double frameRateHint = 0;
+    std::vector<InputSettings> inputSettings;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        frameRateHint = task->frameRateHint;
+        for (const TranscodeInput& input : task->inputs)
+            inputSettings.push_back(input.settings);
+    }
     OutputSettings settings;
     std::string error;
-    if (!OptionText::ParseOutput(options.Options, settings, error, task->frameRateHint))
+    if (!OptionText::ParseOutput(options.Options, settings, error, frameRateHint))
         return Fail(error);
     const AVOutputFormat* format =
         OutputFile::GuessFormat(options.FileName, settings.format, error);
     if (!format)
         return Fail(error);
+    if (options.Join) {
+        // A join copies the parts as they are: whatever would change them cannot be honoured.
+        if (!JoinInputs::CheckOptions(options.Options, error))
+            return Fail(error);
+        for (const InputSettings& input : inputSettings) {
+            if (!JoinInputs::CheckInputSettings(input, error))
+                return Fail(error);
+        }
+        if (options.VideoInputHook || options.VideoOutputHook)
+            return Fail("joined parts are copied without decoding: the video hooks cannot see "
+                        "their pictures");
+    }
     // Encoders named by the options must exist, and fit the container when their kind is the
     // option's kind (the subtitle extraction names a subtitle encoder with -c:v).
     const std::pair<const std::string*, AVMediaType> named[] = {
@@ -170,7 +252,7 @@ int TFFEncoder::SetOutput(int taskIndex, const TOutputOptions& options) {
         {&settings.audioCodec, AVMEDIA_TYPE_AUDIO},
         {&settings.subtitleCodec, AVMEDIA_TYPE_SUBTITLE}};
     for (const auto& [name, type] : named) {
-        if (name->empty() || *name == "copy" || options.Join)
+        if (name->empty() || *name == "copy")
             continue;
         const AVCodec* codec = avcodec_find_encoder_by_name(name->c_str());
         if (!codec) {
@@ -189,129 +271,236 @@ int TFFEncoder::SetOutput(int taskIndex, const TOutputOptions& options) {
     return 0;
 }
 
-void TFFEncoder::Post(std::function<void()> call) {
-    if (m_dispatcher)
-        m_dispatcher->Post(std::move(call));
-    else
-        call();
-}
-
-void TFFEncoder::JoinWorkers() {
+std::vector<std::thread> TFFEncoder::TakeWorkersExceptCaller() {
+    std::vector<std::thread> taken;
+    std::vector<std::thread> kept;
     for (std::thread& t : m_workers) {
-        if (t.joinable())
-            t.join();
+        if (t.get_id() == std::this_thread::get_id())
+            kept.push_back(std::move(t));
+        else
+            taken.push_back(std::move(t));
     }
-    m_workers.clear();
+    m_workers = std::move(kept);
+    return taken;
 }
 
 bool TFFEncoder::Start(int threadCount) {
-    if (m_working.load()) {
-        m_lastErrMsg = "the encoder is already working";
-        return false;
-    }
-    JoinWorkers();
-    auto handlers = std::make_shared<RunHandlers>();
-    handlers->progress = OnProgress;
-    handlers->terminate = OnTerminate;
-    handlers->preview = OnPreviewBitmap;
-    handlers->inputHook = OnVideoInputHook;
-    handlers->outputHook = OnVideoOutputHook;
-    handlers->priority = ThreadPriority;
-    handlers->progressInterval = ProgressInterval > 0 ? ProgressInterval : 1000;
-    int workers = 0;
+    std::vector<std::thread> finished;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.clear();
-        m_queueNext = 0;
+        if (m_working && m_endingThread != std::this_thread::get_id()) {
+            m_lastErrMsg = "the encoder is already working";
+            return false;
+        }
+        auto run = std::make_shared<Run>();
         for (auto& [index, task] : m_tasks) {
             if (task->state == TaskState::Waiting)
-                m_queue.push_back(task);
+                run->queue.push_back(task);
         }
-        if (m_queue.empty()) {
+        if (run->queue.empty()) {
             m_lastErrMsg = "no task to convert";
             return false;
         }
-        workers = std::clamp(threadCount, 1, static_cast<int>(m_queue.size()));
-        m_activeWorkers = workers;
+        RunHandlers& h = run->handlers;
+        h.progress = OnProgress;
+        h.terminate = OnTerminate;
+        h.preview = OnPreviewBitmap;
+        h.inputHook = OnVideoInputHook;
+        h.outputHook = OnVideoOutputHook;
+        h.priority = ThreadPriority;
+        h.progressInterval = ProgressInterval > 0 ? ProgressInterval : 1000;
+        run->dispatcher = m_dispatcher;
+        // Threads of earlier runs have ended, or are leaving after their end event.
+        finished = TakeWorkersExceptCaller();
+        const int workers = std::clamp(threadCount, 1, static_cast<int>(run->queue.size()));
+        for (int i = 0; i < workers; ++i) {
+            try {
+                m_workers.emplace_back(&TFFEncoder::Worker, this, run);
+            } catch (const std::system_error& e) {
+                if (i == 0) {
+                    m_lastErrMsg = std::string("cannot start a worker thread: ") + e.what();
+                    return false;
+                }
+                break; // the threads started share the queue
+            }
+            ++run->activeWorkers;
+        }
+        m_run = run;
+        m_working = true;
+        m_endingThread = {};
     }
-    m_cancel.store(false);
-    m_working.store(true);
-    for (int i = 0; i < workers; ++i)
-        m_workers.emplace_back(&TFFEncoder::Worker, this, handlers);
+    for (std::thread& t : finished)
+        t.join();
     return true;
 }
 
 void TFFEncoder::Stop() {
-    m_cancel.store(true);
-    // A handler running on a worker (no dispatcher) can only ask; the workers end by themselves.
-    for (const std::thread& t : m_workers) {
-        if (t.get_id() == std::this_thread::get_id())
-            return;
+    std::vector<std::thread> threads;
+    std::shared_ptr<Run> run;
+    bool callerIsWorker = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        run = m_run;
+        if (run)
+            run->cancel.store(true);
+        for (std::atomic<bool>* open : m_opening)
+            open->store(true);
+        threads = TakeWorkersExceptCaller();
+        callerIsWorker = t_workerOf == this;
     }
-    JoinWorkers();
-    m_cancel.store(false);
+    for (std::thread& t : threads)
+        t.join();
+    if (callerIsWorker)
+        return; // a handler on a worker: that worker ends by itself once the handler returns
+    // Another thread's Stop may be joining the workers: wait until the run has ended.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_ended.wait(lock, [&] { return !m_working || m_run != run; });
 }
 
-void TFFEncoder::Worker(std::shared_ptr<RunHandlers> handlers) {
-    CLocaleScope locale;
-    while (true) {
-        std::shared_ptr<Task> task;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            while (m_queueNext < m_queue.size() && !task) {
-                auto candidate = m_queue[m_queueNext++];
-                if (candidate->state == TaskState::Waiting)
-                    task = candidate;
-            }
-            if (!task)
-                break;
+void TFFEncoder::Post(const Run& run, std::function<void()> call) {
+    if (run.dispatcher)
+        run.dispatcher->Post(std::move(call));
+    else
+        call();
+}
+
+std::shared_ptr<TFFEncoder::Task> TFFEncoder::NextTask(Run& run) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (run.next < run.queue.size()) {
+        std::shared_ptr<Task> task = run.queue[run.next++];
+        if (task->state == TaskState::Waiting) {
             task->state = TaskState::Running;
+            return task;
         }
-        if (m_cancel.load()) {
-            TTerminateInfo info;
-            info.TaskIndex = task->index;
-            info.ErrorMessage = Transcode::kCancelled;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                task->state = TaskState::Done;
-            }
-            if (handlers->terminate)
-                Post([h = handlers->terminate, info] { h(info); });
+    }
+    return nullptr;
+}
+
+void TFFEncoder::Worker(std::shared_ptr<Run> run) {
+    t_workerOf = this;
+    CLocaleScope locale;
+    while (std::shared_ptr<Task> task = NextTask(*run)) {
+        if (run->cancel.load()) {
+            EndTask(*run, *task, false, Transcode::kCancelled);
             continue;
         }
-        ThreadPriority::ApplyToCurrentThread(handlers->priority);
-        RunTask(*task, *handlers);
+        ThreadPriority::ApplyToCurrentThread(run->handlers.priority);
+        RunTask(*task, *run);
     }
     bool last = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        last = --m_activeWorkers == 0;
+        last = --run->activeWorkers == 0;
     }
-    if (last) {
-        m_working.store(false);
-        TTerminateInfo info;
-        info.TaskIndex = -1;
-        info.Finished = !m_cancel.load();
-        if (handlers->terminate)
-            Post([h = handlers->terminate, info] { h(info); });
+    if (last)
+        EndRun(run);
+}
+
+void TFFEncoder::EndTask(Run& run, Task& task, bool ok, const std::string& error) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        task.state = TaskState::Done;
+    }
+    TTerminateInfo info;
+    info.TaskIndex = task.index;
+    info.Finished = ok;
+    info.Exception = !ok && error != Transcode::kCancelled;
+    info.ErrorMessage = ok ? std::string() : error;
+    if (!run.handlers.terminate)
+        return;
+    try {
+        Post(run, [f = run.handlers.terminate, info] { f(info); });
+    } catch (...) {
+        // A handler run here (no dispatcher) that throws: the task has ended all the same.
     }
 }
 
-void TFFEncoder::RunTask(Task& task, const RunHandlers& h) {
+// The end of the queue is posted before the queue stops counting as working, so that a Start
+// that succeeds can never be followed by the previous run's end.
+void TFFEncoder::EndRun(const std::shared_ptr<Run>& run) {
+    TTerminateInfo info;
+    info.TaskIndex = -1;
+    info.Finished = !run->cancel.load();
+    std::function<void()> call;
+    if (run->handlers.terminate)
+        call = [f = run->handlers.terminate, info] { f(info); };
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (run->dispatcher) {
+        // Posting never runs the call here, so holding the lock is safe.
+        if (call)
+            run->dispatcher->Post(std::move(call));
+    } else if (call) {
+        // The handler runs on this worker: for it alone the queue has ended, so that it may
+        // start the next run; other threads see the queue working until it returns.
+        m_endingThread = std::this_thread::get_id();
+        lock.unlock();
+        try {
+            call();
+        } catch (...) {
+        }
+        lock.lock();
+        if (m_endingThread == std::this_thread::get_id())
+            m_endingThread = {};
+    }
+    if (m_run == run)
+        m_working = false;
+    lock.unlock();
+    m_ended.notify_all();
+}
+
+void TFFEncoder::RunTask(Task& task, Run& run) {
+    std::string error;
+    bool ok = false;
+    std::string outputPath;
+    {
+        HandlerFault::Scope faults;
+        try {
+            ok = Convert(task, run, outputPath, error);
+        } catch (...) {
+            // A handler called by the conversion (progress without a dispatcher, a hook)
+            // threw: the conversion's objects are gone, and with them its unfinished output.
+            ok = false;
+            error = "the conversion stopped on an exception: " + HandlerFault::CurrentText();
+        }
+        if (faults.Failed()) {
+            // libav went on after the handler's failure: what it wrote cannot be trusted.
+            if (ok && !outputPath.empty()) {
+                std::error_code ec;
+                std::filesystem::remove(outputPath, ec);
+            }
+            ok = false;
+            error = faults.Reason();
+        }
+    }
+    EndTask(run, task, ok, error);
+}
+
+bool TFFEncoder::Convert(Task& task, Run& run, std::string& outputPath, std::string& error) {
     const int index = task.index;
     std::vector<TranscodeInput> inputs;
     OutputSettings settings;
     TOutputOptions output;
     bool hasOutput = false;
+    const AdapterRegistry* registry = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         inputs = task.inputs;
         settings = task.settings;
         output = task.output;
         hasOutput = task.hasOutput;
+        registry = m_registry;
     }
-    auto progress = [this, &h, index](const TranscodeProgress& p) {
-        if (!h.progress)
+    if (!hasOutput) {
+        error = "task " + std::to_string(index) + " has no output";
+        return false;
+    }
+    outputPath = output.FileName;
+    // A slow source (an adapter with no data yet) must give way to Stop while it opens too.
+    for (TranscodeInput& input : inputs)
+        input.location.cancel = &run.cancel;
+    const RunHandlers& h = run.handlers;
+    auto progress = [&run, index](const TranscodeProgress& p) {
+        if (!run.handlers.progress)
             return;
         TProgressInfo info;
         info.TaskIndex = index;
@@ -320,69 +509,59 @@ void TFFEncoder::RunTask(Task& task, const RunHandlers& h) {
         info.TotalDuration = p.total;
         info.FrameCount = p.frames;
         info.OutputBytes = p.bytes;
-        Post([f = h.progress, info] { f(info); });
+        Post(run, [f = run.handlers.progress, info] { f(info); });
     };
-    bool ok = false;
-    std::string error;
-    if (!hasOutput) {
-        error = "task " + std::to_string(index) + " has no output";
-    } else if (output.Join) {
-        JoinInputs join(std::move(inputs), output.FileName, settings, m_registry, &m_cancel);
+    if (output.Join) {
+        JoinInputs join(std::move(inputs), output.FileName, settings, registry, &run.cancel);
         join.OnProgress = progress;
         join.ProgressIntervalMs = h.progressInterval;
-        ok = join.Run(error);
-    } else {
-        TranscodeJob job;
-        job.taskIndex = index;
-        job.inputs = std::move(inputs);
-        job.outputPath = output.FileName;
-        job.output = settings;
-        job.registry = m_registry;
-        job.cancel = &m_cancel;
-        job.progressIntervalMs = h.progressInterval;
-        job.previewIntervalMs = h.progressInterval;
-        TranscodeCallbacks cb;
-        cb.progress = progress;
-        if (output.VideoInputHook && h.inputHook) {
-            cb.videoInputHook = [this, &h](THookInfo& info) {
-                std::lock_guard<std::mutex> lock(m_hookMutex);
-                h.inputHook(info);
-            };
-        }
-        if (output.VideoOutputHook && h.outputHook) {
-            cb.videoOutputHook = [this, &h](THookInfo& info) {
-                std::lock_guard<std::mutex> lock(m_hookMutex);
-                h.outputHook(info);
-            };
-        }
-        if (h.preview && m_preview.load()) {
-            cb.preview = [this, &h, index](const TBitmap& bitmap, int64_t pts) {
-                if (!m_preview.load())
-                    return;
-                auto info = std::make_shared<TPreviewInfo>();
-                info->TaskIndex = index;
-                info->PTS = pts;
-                info->Pixels.resize(size_t(bitmap.Stride) * bitmap.Height);
-                std::memcpy(info->Pixels.data(), bitmap.Bits, info->Pixels.size());
-                info->Bitmap = bitmap;
-                info->Bitmap.Bits = info->Pixels.data();
-                Post([f = h.preview, info] { f(*info); });
-            };
-        }
-        Transcode transcode(std::move(job), std::move(cb));
-        ok = transcode.Run(error);
+        return join.Run(error);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        task.state = TaskState::Done;
+    TranscodeJob job;
+    job.taskIndex = index;
+    job.inputs = std::move(inputs);
+    job.outputPath = output.FileName;
+    job.output = settings;
+    job.registry = registry;
+    job.cancel = &run.cancel;
+    job.progressIntervalMs = h.progressInterval;
+    job.previewIntervalMs = h.progressInterval;
+    TranscodeCallbacks cb = Callbacks(run, index, output);
+    cb.progress = progress;
+    Transcode transcode(std::move(job), std::move(cb));
+    return transcode.Run(error);
+}
+
+TranscodeCallbacks TFFEncoder::Callbacks(Run& run, int index, const TOutputOptions& output) {
+    const RunHandlers& h = run.handlers;
+    TranscodeCallbacks cb;
+    if (output.VideoInputHook && h.inputHook) {
+        cb.videoInputHook = [this, &h](THookInfo& info) {
+            std::lock_guard<std::mutex> lock(m_hookMutex);
+            h.inputHook(info);
+        };
     }
-    TTerminateInfo info;
-    info.TaskIndex = index;
-    info.Finished = ok;
-    info.Exception = !ok && error != Transcode::kCancelled;
-    info.ErrorMessage = ok ? std::string() : error;
-    if (h.terminate)
-        Post([f = h.terminate, info] { f(info); });
+    if (output.VideoOutputHook && h.outputHook) {
+        cb.videoOutputHook = [this, &h](THookInfo& info) {
+            std::lock_guard<std::mutex> lock(m_hookMutex);
+            h.outputHook(info);
+        };
+    }
+    if (h.preview && m_preview.load()) {
+        cb.preview = [this, &run, index](const TBitmap& bitmap, int64_t pts) {
+            if (!m_preview.load())
+                return;
+            auto info = std::make_shared<TPreviewInfo>();
+            info->TaskIndex = index;
+            info->PTS = pts;
+            info->Pixels.resize(size_t(bitmap.Stride) * bitmap.Height);
+            std::memcpy(info->Pixels.data(), bitmap.Bits, info->Pixels.size());
+            info->Bitmap = bitmap;
+            info->Bitmap.Bits = info->Pixels.data();
+            Post(run, [f = run.handlers.preview, info] { f(*info); });
+        };
+    }
+    return cb;
 }
 
 } // namespace quavix::engine

@@ -1,5 +1,6 @@
 #include "engine/TFFLogger.h"
 
+#include "engine/HandlerFault.h"
 #include "engine/LibAV.h"
 
 #include <cstdarg>
@@ -21,9 +22,7 @@ LogRoute& Route() {
     return route;
 }
 
-void Callback(void* avcl, int level, const char* format, va_list args) {
-    if (level > av_log_get_level())
-        return;
+void Deliver(void* avcl, int level, const char* format, va_list args) {
     // libav builds one line from several calls: keep the pieces until the line break.
     thread_local int printPrefix = 1;
     thread_local std::string pending;
@@ -42,6 +41,21 @@ void Callback(void* avcl, int level, const char* format, va_list args) {
     std::lock_guard guard(route.lock);
     if (route.receiver && route.receiver->OnLog)
         route.receiver->OnLog(level, text);
+}
+
+// libav calls this from inside its C code: nothing may unwind out of it. A handler's exception
+// fails the conversion running on this thread (HandlerFault) instead.
+void Callback(void* avcl, int level, const char* format, va_list args) {
+    if (level > av_log_get_level())
+        return;
+    try {
+        Deliver(avcl, level, format, args);
+    } catch (...) {
+        try {
+            HandlerFault::Report("the log handler failed: " + HandlerFault::CurrentText());
+        } catch (...) {
+        }
+    }
 }
 
 } // namespace

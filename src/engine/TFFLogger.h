@@ -16,7 +16,8 @@ public:
 
     // level is libav's (AV_LOG_ERROR, AV_LOG_WARNING, ...); line is one formatted line with
     // its "[component @ address]" prefix and no trailing line break. Called on whichever
-    // thread logged, one call at a time.
+    // thread logged, one call at a time. An exception it throws is caught before libav sees
+    // it and fails the conversion that logged, with the exception's text.
     std::function<void(int level, const std::string& line)> OnLog;
 
     // Lines above this libav level are not formatted at all (default AV_LOG_INFO).

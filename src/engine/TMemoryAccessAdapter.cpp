@@ -1,5 +1,7 @@
 #include "engine/TMemoryAccessAdapter.h"
 
+#include "engine/HandlerFault.h"
+
 #include <charconv>
 
 namespace quavix::engine {
@@ -38,11 +40,21 @@ std::unique_ptr<AvioStream> TMemoryAccessAdapter::OpenStream(const std::string& 
         return nullptr;
     }
     bool seekable = static_cast<bool>(OnSeek);
-    if (OnOpen && !OnOpen(privateData, writing, seekable)) {
-        error = "memory stream refused to open: " + privateData;
-        return nullptr;
+    if (OnOpen) {
+        bool accepted = false;
+        try {
+            accepted = OnOpen(privateData, writing, seekable);
+        } catch (...) {
+            error = "the memory stream's open handler failed: " + HandlerFault::CurrentText();
+            return nullptr;
+        }
+        if (!accepted) {
+            error = "memory stream refused to open: " + privateData;
+            return nullptr;
+        }
     }
     AvioStream::Callbacks callbacks;
+    callbacks.name = "memory stream";
     callbacks.read = OnRead;
     callbacks.write = OnWrite;
     if (seekable && OnSeek)

@@ -3,6 +3,8 @@
 // file: the decoder, the encoder and the player open it as "memory:<number>:<private data>",
 // where <number> is the adapter's number in the AdapterRegistry handed to them. The adapter
 // must outlive every input opened through it; its events run on the thread that reads.
+// An exception thrown by an event never reaches libav: the open is refused, or the read, seek
+// or write fails as an I/O error whose reason is the exception's text.
 #include "engine/AvioStream.h"
 
 #include <cstdint>
@@ -18,7 +20,9 @@ public:
     // clear seekable to declare a stream that only goes forward (OnSeek is then never
     // called). Answer false to refuse the open.
     std::function<bool(const std::string& privateData, bool writing, bool& seekable)> OnOpen;
-    // Fill up to count bytes; answer the bytes delivered, or -1 (or 0) at the end.
+    // Fill up to count bytes; answer the bytes delivered, -1 at the end, or 0 when no data is
+    // there yet (a cache still filling after a seek): the reader then waits briefly and asks
+    // again until data comes, the end is answered or the reader is cancelled (Stop).
     std::function<int(uint8_t* buffer, int count)> OnRead;
     // whence: SEEK_SET, SEEK_CUR, SEEK_END, or AVSEEK_SIZE to ask for the total size.
     // Answer the new position (the size for AVSEEK_SIZE), or -1 to refuse.

@@ -1,5 +1,7 @@
 #include "engine/WaveInput.h"
 
+#include "engine/HandlerFault.h"
+
 #include <charconv>
 
 namespace quavix::engine {
@@ -25,9 +27,16 @@ std::unique_ptr<AvioStream> WaveInput::OpenStream(std::string& error) {
         error = "wave input has no read handler";
         return nullptr;
     }
-    if (OnOpen)
-        OnOpen();
+    if (OnOpen) {
+        try {
+            OnOpen();
+        } catch (...) {
+            error = "the wave input's open handler failed: " + HandlerFault::CurrentText();
+            return nullptr;
+        }
+    }
     AvioStream::Callbacks callbacks;
+    callbacks.name = "wave input";
     callbacks.read = OnRead;
     callbacks.close = OnClose;
     auto stream = std::make_unique<AvioStream>(std::move(callbacks), false);

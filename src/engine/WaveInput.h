@@ -14,7 +14,9 @@ namespace quavix::engine {
 
 class WaveInput {
 public:
-    // Fill up to count bytes of interleaved samples; answer the bytes, or -1 at the end.
+    // Fill up to count bytes of interleaved samples; answer the bytes, -1 at the end, or 0
+    // when no samples are ready yet (asked again shortly). An exception fails the reader
+    // with its text.
     std::function<int(uint8_t* buffer, int count)> OnRead;
     // Called when a reader opens or closes the input.
     std::function<void()> OnOpen;

@@ -110,4 +110,121 @@ TEST(JoinInputs, DownloadedVideoAndAudioPartsAreMapped) {
     EXPECT_NEAR(facts.duration, 2.0, 0.1);
 }
 
+// Parts the engine converted itself from different sources, as the merge makes them: parts
+// that agree join; parts that differ in anything the joined stream carries once are refused,
+// naming the part, the stream kind, the property and both values.
+TEST(JoinInputs, EngineConvertedPartsAreComparedPropertyByProperty) {
+    const std::string dir = fixtures::ScratchDir("joinmismatch");
+    const std::string firstSource = encodertest::Clip();
+    const std::string secondSource = encodertest::Part(2);
+    const std::string common = "-t 1 -r 25 -c:v libx264 -preset veryfast ";
+    struct Case {
+        const char* name;
+        std::string first;
+        std::string second;
+        std::vector<std::string> named; // empty: the parts join
+    };
+    const Case cases[] = {
+        {"alike", common + "-s 160x120 -an", common + "-s 160x120 -an", {}},
+        {"size", common + "-s 160x120 -an", common + "-s 176x144 -an",
+         {"input 2", "video picture size: 176x144 instead of 160x120"}},
+        {"frame rate", common + "-s 160x120 -an", common + "-s 160x120 -an -r 30",
+         {"input 2", "video frame rate: 30 instead of 25"}},
+        {"profile", common + "-s 160x120 -an -profile:v baseline",
+         common + "-s 160x120 -an -profile:v high",
+         {"input 2", "video profile: High instead of ", "Baseline"}},
+        {"set-up data", common + "-s 160x120 -an -profile:v high -level 3.0",
+         common + "-s 160x120 -an -profile:v high -level 4.1",
+         {"input 2", "video codec set-up data: ", " bytes (CRC ", " instead of "}},
+        {"sample rate", "-t 1 -vn -c:a aac -ac 2 -ar 44100", "-t 1 -vn -c:a aac -ac 2 -ar 48000",
+         {"input 2", "audio sample rate: 48000 Hz instead of 44100 Hz"}},
+        {"channels", "-t 1 -vn -c:a aac -ar 44100 -ac 2", "-t 1 -vn -c:a aac -ar 44100 -ac 1",
+         {"input 2", "audio channels: 1 instead of 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ext = c.first.find("-vn") != std::string::npos ? ".m4a" : ".mp4";
+        const std::string a = dir + "/" + c.name + "_a" + ext;
+        const std::string b = dir + "/" + c.name + "_b" + ext;
+        auto made = encodertest::ConvertOne(firstSource, "", a, c.first);
+        ASSERT_TRUE(made.Of(0) && made.Of(0)->Finished) << made.Of(0)->ErrorMessage;
+        made = encodertest::ConvertOne(secondSource, "", b, c.second);
+        ASSERT_TRUE(made.Of(0) && made.Of(0)->Finished) << made.Of(0)->ErrorMessage;
+        const std::string out = dir + "/" + c.name + "_joined" + ext;
+        auto result = Join({a, b, a}, out);
+        ASSERT_NE(result.Of(0), nullptr);
+        if (c.named.empty()) {
+            EXPECT_TRUE(result.Of(0)->Finished) << result.Of(0)->ErrorMessage;
+            auto facts = encodertest::Probe(out);
+            ASSERT_NE(facts.First("video"), nullptr);
+            EXPECT_EQ(facts.First("video")->frames, 75);
+            continue;
+        }
+        EXPECT_FALSE(result.Of(0)->Finished);
+        for (const std::string& word : c.named) {
+            EXPECT_NE(result.Of(0)->ErrorMessage.find(word), std::string::npos)
+                << result.Of(0)->ErrorMessage;
+        }
+        EXPECT_FALSE(encodertest::Exists(out));
+    }
+}
+
+// A join copies the parts as they are; options asking for anything else are refused when the
+// output is set, naming the option, instead of being dropped.
+TEST(JoinInputs, OptionsAJoinCannotHonourAreRefused) {
+    struct Case {
+        const char* inputOptions;
+        const char* outputOptions;
+        bool hook;
+        const char* named; // null: accepted
+    };
+    const Case cases[] = {
+        {"", " -c:v copy -c:a copy", false, nullptr},
+        {"", "-f mp4 -movflags +faststart -c copy -y", false, nullptr},
+        {"", "-an -sn", false, nullptr},
+        {"", "-c:v copy -s 160x120", false, "-s"},
+        {"", "-c:v libx264", false, "-c:v libx264"},
+        {"", "-c copy -b:v 800k", false, "-b:v"},
+        {"", "-t 1", false, "-t"},
+        {"", "-map 0:0", false, "-map"},
+        {"", "-vf hflip", false, "-vf"},
+        {"", "-ar 48000", false, "-ar"},
+        {"", "-threads 2", false, "-threads"},
+        {"", "-c:s copy", false, "-c:s"},
+        {"", "-target pal-dvd", false, "-target"},
+        {"-ss 0.5", "-c copy", false, "input option -ss"},
+        {"-t 0.5", "-c copy", false, "input option -t"},
+        {"", "-c copy", true, "hooks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.inputOptions) + " | " + c.outputOptions);
+        TFFEncoder encoder;
+        ASSERT_EQ(encoder.AddTask(encodertest::Part(0), c.inputOptions), 0)
+            << encoder.LastErrMsg();
+        ASSERT_EQ(encoder.AddInput(0, encodertest::Part(1)), 1);
+        TOutputOptions options;
+        options.FileName = fixtures::Dir() + "/never_written_join.mp4";
+        options.Options = c.outputOptions;
+        options.Join = true;
+        options.VideoOutputHook = c.hook;
+        const int rc = encoder.SetOutput(0, options);
+        if (!c.named) {
+            EXPECT_EQ(rc, 0) << encoder.LastErrMsg();
+            continue;
+        }
+        EXPECT_LT(rc, 0);
+        EXPECT_NE(encoder.LastErrMsg().find(c.named), std::string::npos) << encoder.LastErrMsg();
+    }
+    // An input added after the output is checked as well.
+    TFFEncoder encoder;
+    ASSERT_EQ(encoder.AddTask(encodertest::Part(0)), 0);
+    TOutputOptions options;
+    options.FileName = fixtures::Dir() + "/never_written_join.mp4";
+    options.Options = "-c copy";
+    options.Join = true;
+    ASSERT_EQ(encoder.SetOutput(0, options), 0);
+    EXPECT_LT(encoder.AddInput(0, encodertest::Part(1), "-ss 0.2"), 0);
+    EXPECT_NE(encoder.LastErrMsg().find("-ss"), std::string::npos) << encoder.LastErrMsg();
+}
+
 } // namespace
