@@ -114,6 +114,46 @@ bool InputFile::OpenWave(const InputSpec& location, const AdapterRegistry* regis
     return m_stream != nullptr;
 }
 
+// A file path or a memory adapter's stream, with the forced format and the demuxer options.
+bool InputFile::OpenSource(const InputSpec& location, const AdapterRegistry* registry,
+                           AVDictionary** options, const AVInputFormat** format,
+                           std::string& openName, std::string& error) {
+    AVDictionary*& rawOptions = *options;
+    if (!location.format.empty()) {
+        *format = av_find_input_format(location.format.c_str());
+        if (!*format) {
+            error = "unknown input format: " + location.format;
+            return false;
+        }
+    }
+    for (const auto& [name, value] : location.options) {
+        if (!AddOption(&rawOptions, name, value, error))
+            return false;
+    }
+    int number = 0;
+    std::string privateData;
+    if (TMemoryAccessAdapter::ParseUrl(location.url, number, privateData)) {
+        TMemoryAccessAdapter* adapter = registry ? registry->Memory(number) : nullptr;
+        if (!adapter) {
+            error = "no memory adapter registered as number " + std::to_string(number);
+            return false;
+        }
+        m_stream = adapter->OpenStream(privateData, false, error);
+        if (!m_stream)
+            return false;
+    } else {
+        if (location.url.empty()) {
+            error = "no file name given";
+            return false;
+        }
+        // Plain paths are local files only: a name with a colon must never reach a
+        // network protocol, and a missing file must fail at once.
+        openName = "file:" + location.url;
+        av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+    }
+    return true;
+}
+
 bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry, std::string& error) {
     Close();
     AVDictionary* rawOptions = nullptr;
@@ -121,43 +161,11 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
     const AVInputFormat* format = nullptr;
     std::string openName = location.url;
 
-    if (location.format == WaveInput::kFormatName) {
-        if (!OpenWave(location, registry, &rawOptions, &format, error))
-            return false;
-    } else {
-        if (!location.format.empty()) {
-            format = av_find_input_format(location.format.c_str());
-            if (!format) {
-                error = "unknown input format: " + location.format;
-                return false;
-            }
-        }
-        for (const auto& [name, value] : location.options) {
-            if (!AddOption(&rawOptions, name, value, error))
-                return false;
-        }
-        int number = 0;
-        std::string privateData;
-        if (TMemoryAccessAdapter::ParseUrl(location.url, number, privateData)) {
-            TMemoryAccessAdapter* adapter = registry ? registry->Memory(number) : nullptr;
-            if (!adapter) {
-                error = "no memory adapter registered as number " + std::to_string(number);
-                return false;
-            }
-            m_stream = adapter->OpenStream(privateData, false, error);
-            if (!m_stream)
-                return false;
-        } else {
-            if (location.url.empty()) {
-                error = "no file name given";
-                return false;
-            }
-            // Plain paths are local files only: a name with a colon must never reach a
-            // network protocol, and a missing file must fail at once.
-            openName = "file:" + location.url;
-            av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-        }
-    }
+    const bool ready = location.format == WaveInput::kFormatName
+                           ? OpenWave(location, registry, &rawOptions, &format, error)
+                           : OpenSource(location, registry, &rawOptions, &format, openName, error);
+    if (!ready)
+        return false;
 
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {

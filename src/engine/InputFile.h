@@ -68,6 +68,9 @@ public:
 private:
     bool Interrupted(const InputSpec& location) const;
     std::string FailureText(const char* what, const InputSpec& location, int code) const;
+    bool OpenSource(const InputSpec& location, const AdapterRegistry* registry,
+                    AVDictionary** options, const AVInputFormat** format, std::string& openName,
+                    std::string& error);
     bool OpenWave(const InputSpec& location, const AdapterRegistry* registry, AVDictionary** options,
                   const AVInputFormat** format, std::string& error);
 

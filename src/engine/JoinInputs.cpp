@@ -125,12 +125,26 @@ std::string Difference(const InputFile& firstFile, const AVStream* first,
     return {};
 }
 
-struct Part {
+const AVMediaType kKinds[2] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO};
+const char* const kKindNames[2] = {"video", "audio"};
+
+} // namespace
+
+struct JoinInputs::Part {
     InputFile file;
     int stream[2] = {-1, -1}; // video, audio
 };
 
-} // namespace
+// What the steps of one join share.
+struct JoinInputs::State {
+    std::vector<std::unique_ptr<Part>> parts;
+    int64_t total = 0; // microseconds of all parts, as their containers say
+    OutputFile output;
+    int outIndex[2] = {-1, -1};
+    int64_t offsetUs = 0; // where the current part starts in the output
+    int64_t lastDts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
+    std::chrono::steady_clock::time_point lastReport = std::chrono::steady_clock::now();
+};
 
 JoinInputs::JoinInputs(std::vector<TranscodeInput> inputs, std::string outputPath,
                        OutputSettings settings, const AdapterRegistry* registry,
@@ -138,17 +152,37 @@ JoinInputs::JoinInputs(std::vector<TranscodeInput> inputs, std::string outputPat
     : m_inputs(std::move(inputs)), m_outputPath(std::move(outputPath)),
       m_settings(std::move(settings)), m_registry(registry), m_cancel(cancel) {}
 
+JoinInputs::~JoinInputs() = default;
+
+bool JoinInputs::Cancelled() const {
+    return m_cancel && m_cancel->load();
+}
+
 bool JoinInputs::Run(std::string& error) {
-    using Clock = std::chrono::steady_clock;
-    const AVMediaType kinds[2] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO};
-    auto cancelled = [this] { return m_cancel && m_cancel->load(); };
     if (m_inputs.empty()) {
         error = "the task has no input";
         return false;
     }
+    State state;
+    if (!OpenParts(state, error) || !CheckParts(state, error) || !CreateOutput(state, error))
+        return false;
+    for (auto& part : state.parts) {
+        if (!CopyPart(state, *part, error))
+            return false;
+    }
+    if (!state.output.Finish(error))
+        return false;
+    if (OnProgress) {
+        TranscodeProgress p;
+        p.current = state.offsetUs;
+        p.total = state.total;
+        OnProgress(p);
+    }
+    return true;
+}
+
+bool JoinInputs::OpenParts(State& state, std::string& error) {
     AVIOInterruptCB interrupt{InterruptRequested, const_cast<std::atomic<bool>*>(m_cancel)};
-    std::vector<std::unique_ptr<Part>> parts;
-    int64_t total = 0;
     for (size_t i = 0; i < m_inputs.size(); ++i) {
         auto part = std::make_unique<Part>();
         std::string why;
@@ -160,30 +194,34 @@ bool JoinInputs::Run(std::string& error) {
         for (int k = 0; k < 2; ++k) {
             const bool off = k == 0 ? (m_settings.noVideo || m_inputs[i].settings.noVideo)
                                     : (m_settings.noAudio || m_inputs[i].settings.noAudio);
-            part->stream[k] = off ? -1 : FirstOf(part->file, kinds[k]);
+            part->stream[k] = off ? -1 : FirstOf(part->file, kKinds[k]);
         }
         if (part->file.Duration() > 0)
-            total += part->file.Duration();
-        parts.push_back(std::move(part));
+            state.total += part->file.Duration();
+        state.parts.push_back(std::move(part));
     }
-    const Part& first = *parts[0];
+    return true;
+}
+
+bool JoinInputs::CheckParts(State& state, std::string& error) {
+    const Part& first = *state.parts[0];
     if (first.stream[0] < 0 && first.stream[1] < 0) {
         error = "input 1 has neither picture nor sound to join";
         return false;
     }
-    for (size_t i = 1; i < parts.size(); ++i) {
+    for (size_t i = 1; i < state.parts.size(); ++i) {
+        const Part& part = *state.parts[i];
         for (int k = 0; k < 2; ++k) {
             if (first.stream[k] < 0)
                 continue;
-            const std::string kind = k == 0 ? "video" : "audio";
-            if (parts[i]->stream[k] < 0) {
+            const std::string kind = kKindNames[k];
+            if (part.stream[k] < 0) {
                 error =
                     "cannot join: input " + std::to_string(i + 1) + " has no " + kind + " stream";
                 return false;
             }
-            std::string diff =
-                Difference(first.file, first.file.Stream(first.stream[k]), parts[i]->file,
-                           parts[i]->file.Stream(parts[i]->stream[k]));
+            std::string diff = Difference(first.file, first.file.Stream(first.stream[k]),
+                                          part.file, part.file.Stream(part.stream[k]));
             if (!diff.empty()) {
                 error = "cannot join: input " + std::to_string(i + 1) +
                         " differs from input 1 in its " + kind + " " + diff;
@@ -191,18 +229,21 @@ bool JoinInputs::Run(std::string& error) {
             }
         }
     }
+    return true;
+}
 
-    OutputFile output;
-    if (!output.Create(m_outputPath, m_settings.format, interrupt, error))
+bool JoinInputs::CreateOutput(State& state, std::string& error) {
+    AVIOInterruptCB interrupt{InterruptRequested, const_cast<std::atomic<bool>*>(m_cancel)};
+    if (!state.output.Create(m_outputPath, m_settings.format, interrupt, error))
         return false;
-    int outIndex[2] = {-1, -1};
+    const Part& first = *state.parts[0];
     for (int k = 0; k < 2; ++k) {
         if (first.stream[k] < 0)
             continue;
         const AVStream* ist = first.file.Stream(first.stream[k]);
-        if (!EncoderSetup::ContainerHolds(output.Format(), ist->codecpar->codec_id, error))
+        if (!EncoderSetup::ContainerHolds(state.output.Format(), ist->codecpar->codec_id, error))
             return false;
-        AVStream* st = output.NewStream(error);
+        AVStream* st = state.output.NewStream(error);
         if (!st || avcodec_parameters_copy(st->codecpar, ist->codecpar) < 0) {
             error = error.empty() ? "cannot copy the stream parameters" : error;
             return false;
@@ -211,83 +252,77 @@ bool JoinInputs::Run(std::string& error) {
         st->time_base = ist->time_base;
         st->avg_frame_rate = ist->avg_frame_rate;
         st->sample_aspect_ratio = ist->sample_aspect_ratio;
-        outIndex[k] = st->index;
+        state.outIndex[k] = st->index;
     }
-    if (!output.WriteHeader(m_settings.muxerOptions, error))
-        return false;
+    return state.output.WriteHeader(m_settings.muxerOptions, error);
+}
 
+bool JoinInputs::CopyPart(State& state, Part& part, std::string& error) {
     PacketPtr packet(av_packet_alloc());
-    int64_t offsetUs = 0;
-    int64_t lastDts[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
-    Clock::time_point lastReport = Clock::now();
-    for (size_t i = 0; i < parts.size(); ++i) {
-        Part& part = *parts[i];
-        const int64_t start = part.file.StartTime();
-        int64_t partEnd = 0;
-        while (true) {
-            if (cancelled()) {
-                error = Transcode::kCancelled;
-                return false;
-            }
-            int rc = part.file.ReadPacket(packet.get());
-            if (rc < 0)
-                break; // the end, or a damaged tail: what was read is joined
-            int k = packet->stream_index == part.stream[0]   ? 0
-                    : packet->stream_index == part.stream[1] ? 1
-                                                             : -1;
-            if (k < 0 || outIndex[k] < 0) {
-                av_packet_unref(packet.get());
-                continue;
-            }
-            const AVRational itb = part.file.Stream(packet->stream_index)->time_base;
-            AVStream* ost = output.Context()->streams[outIndex[k]];
-            const int64_t shift = av_rescale_q(offsetUs - start, kMicros, itb);
-            if (packet->pts != AV_NOPTS_VALUE)
-                packet->pts += shift;
-            if (packet->dts != AV_NOPTS_VALUE)
-                packet->dts += shift;
-            av_packet_rescale_ts(packet.get(), itb, ost->time_base);
-            // Rounding at the seams must never make time go backwards.
-            if (packet->dts != AV_NOPTS_VALUE && lastDts[k] != AV_NOPTS_VALUE &&
-                packet->dts <= lastDts[k]) {
-                int64_t bump = lastDts[k] + 1 - packet->dts;
-                packet->dts += bump;
-                if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
-                    packet->pts = packet->dts;
-            }
-            if (packet->dts != AV_NOPTS_VALUE)
-                lastDts[k] = packet->dts;
-            int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-            if (ts != AV_NOPTS_VALUE) {
-                int64_t end = av_rescale_q(ts + std::max<int64_t>(0, packet->duration),
-                                           ost->time_base, kMicros);
-                partEnd = std::max(partEnd, end - offsetUs);
-            }
-            packet->stream_index = outIndex[k];
-            packet->pos = -1;
-            if (!output.Write(packet.get(), error))
-                return false;
-            if (OnProgress &&
-                Clock::now() - lastReport >= std::chrono::milliseconds(ProgressIntervalMs)) {
-                lastReport = Clock::now();
-                TranscodeProgress p;
-                p.current = offsetUs + partEnd;
-                p.total = total;
-                p.bytes = output.BytesWritten();
-                OnProgress(p);
-            }
+    int64_t partEnd = 0;
+    while (true) {
+        if (Cancelled()) {
+            error = Transcode::kCancelled;
+            return false;
         }
-        offsetUs += partEnd;
+        if (part.file.ReadPacket(packet.get()) < 0)
+            break; // the end, or a damaged tail: what was read is joined
+        const int k = packet->stream_index == part.stream[0]   ? 0
+                      : packet->stream_index == part.stream[1] ? 1
+                                                               : -1;
+        if (k < 0 || state.outIndex[k] < 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        Shift(state, part, k, packet.get(), partEnd);
+        if (!state.output.Write(packet.get(), error))
+            return false;
+        ReportProgress(state, partEnd);
     }
-    if (!output.Finish(error))
-        return false;
-    if (OnProgress) {
-        TranscodeProgress p;
-        p.current = offsetUs;
-        p.total = total;
-        OnProgress(p);
-    }
+    state.offsetUs += partEnd;
     return true;
+}
+
+// Moves a packet of a part to its place in the output's time line; partEnd grows to the
+// part's end so far.
+void JoinInputs::Shift(State& state, const Part& part, int k, AVPacket* packet, int64_t& partEnd) {
+    const AVRational itb = part.file.Stream(packet->stream_index)->time_base;
+    AVStream* ost = state.output.Context()->streams[state.outIndex[k]];
+    const int64_t shift = av_rescale_q(state.offsetUs - part.file.StartTime(), kMicros, itb);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += shift;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts += shift;
+    av_packet_rescale_ts(packet, itb, ost->time_base);
+    // Rounding at the seams must never make time go backwards.
+    int64_t& lastDts = state.lastDts[k];
+    if (packet->dts != AV_NOPTS_VALUE && lastDts != AV_NOPTS_VALUE && packet->dts <= lastDts) {
+        packet->dts += lastDts + 1 - packet->dts;
+        if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts)
+            packet->pts = packet->dts;
+    }
+    if (packet->dts != AV_NOPTS_VALUE)
+        lastDts = packet->dts;
+    const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (ts != AV_NOPTS_VALUE) {
+        const int64_t end = av_rescale_q(ts + std::max<int64_t>(0, packet->duration),
+                                         ost->time_base, kMicros);
+        partEnd = std::max(partEnd, end - state.offsetUs);
+    }
+    packet->stream_index = state.outIndex[k];
+    packet->pos = -1;
+}
+
+void JoinInputs::ReportProgress(State& state, int64_t partEnd) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!OnProgress || now - state.lastReport < std::chrono::milliseconds(ProgressIntervalMs))
+        return;
+    state.lastReport = now;
+    TranscodeProgress p;
+    p.current = state.offsetUs + partEnd;
+    p.total = state.total;
+    p.bytes = state.output.BytesWritten();
+    OnProgress(p);
 }
 
 namespace {

@@ -20,6 +20,7 @@ class JoinInputs {
 public:
     JoinInputs(std::vector<TranscodeInput> inputs, std::string outputPath, OutputSettings settings,
                const AdapterRegistry* registry, const std::atomic<bool>* cancel);
+    ~JoinInputs();
 
     std::function<void(const TranscodeProgress&)> OnProgress;
     int ProgressIntervalMs = 1000;
@@ -33,6 +34,17 @@ public:
     static bool CheckInputSettings(const InputSettings& settings, std::string& error);
 
 private:
+    struct Part;
+    struct State;
+    bool Cancelled() const;
+    bool OpenParts(State& state, std::string& error);
+    bool CheckParts(State& state, std::string& error);
+    bool CreateOutput(State& state, std::string& error);
+    bool CopyPart(State& state, Part& part, std::string& error);
+    void Shift(State& state, const Part& part, int kind, AVPacket* packet,
+               int64_t& partEnd);
+    void ReportProgress(State& state, int64_t partEnd);
+
     std::vector<TranscodeInput> m_inputs;
     std::string m_outputPath;
     OutputSettings m_settings;

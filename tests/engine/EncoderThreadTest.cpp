@@ -37,6 +37,24 @@ struct EndRecord {
     std::string error;
 };
 
+// Each run's task ended, then its queue, in this order; both outputs are whole.
+void ExpectTwoRuns(const std::vector<EndRecord>& ends, const std::string& dir) {
+    ASSERT_EQ(ends.size(), 4u);
+    const int expectedTask[] = {0, -1, 1, -1};
+    const int expectedRun[] = {1, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ends[i].task, expectedTask[i]) << i;
+        EXPECT_EQ(ends[i].run, expectedRun[i]) << i;
+        EXPECT_TRUE(ends[i].finished) << i << ": " << ends[i].error;
+    }
+    for (const char* name : {"/first.mp4", "/second.mp4"}) {
+        auto facts = encodertest::Probe(dir + name);
+        ASSERT_NE(facts.First("video"), nullptr) << name;
+        EXPECT_EQ(facts.First("video")->width, 160) << name;
+        EXPECT_EQ(facts.First("video")->frames, 10) << name;
+    }
+}
+
 // The end handler of the first run adds a task and starts again. Without a dispatcher it runs
 // on the worker that ends the queue: that worker must not wait for itself, and the program's
 // other threads must see the queue working until the handler returns.
@@ -107,20 +125,7 @@ TEST(EncoderThreads, EndOfQueueHandlerStartsTheNextRun) {
             EXPECT_TRUE(otherThreadChecked);
             EXPECT_TRUE(otherThreadSawWorking) << "until the end event is delivered";
         }
-        ASSERT_EQ(ends.size(), 4u);
-        const int expectedTask[] = {0, -1, 1, -1};
-        const int expectedRun[] = {1, 1, 2, 2};
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(ends[i].task, expectedTask[i]) << i;
-            EXPECT_EQ(ends[i].run, expectedRun[i]) << i;
-            EXPECT_TRUE(ends[i].finished) << i << ": " << ends[i].error;
-        }
-        for (const char* name : {"/first.mp4", "/second.mp4"}) {
-            auto facts = encodertest::Probe(dir + name);
-            ASSERT_NE(facts.First("video"), nullptr) << name;
-            EXPECT_EQ(facts.First("video")->width, 160) << name;
-            EXPECT_EQ(facts.First("video")->frames, 10) << name;
-        }
+        ExpectTwoRuns(ends, dir);
         EXPECT_FALSE(encoder.Working());
     }
 }
