@@ -209,6 +209,13 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
     return true;
 }
 
+void InputFile::SetCancelFlag(const std::atomic<bool>* cancel) {
+    if (m_ctx)
+        m_ctx->interrupt_callback = {CancelRequested, const_cast<std::atomic<bool>*>(cancel)};
+    if (m_stream)
+        m_stream->SetCancelFlag(cancel);
+}
+
 bool InputFile::Interrupted(const InputSpec& location) const {
     // Probing reads on after a failed read and may answer with what it saw before it.
     return (location.cancel && location.cancel->load()) ||

@@ -43,6 +43,10 @@ public:
     // Text of the reason when an open was cancelled.
     static constexpr const char* kOpenCancelled = "opening the input was cancelled";
 
+    // Points the open input's waits (demuxer I/O, an adapter with no data yet) at another
+    // cancel flag, null for none: for an input opened by one owner and read by another.
+    void SetCancelFlag(const std::atomic<bool>* cancel);
+
     bool IsOpen() const { return m_ctx != nullptr; }
     AVFormatContext* Context() const { return m_ctx.get(); }
     int StreamCount() const { return m_ctx ? static_cast<int>(m_ctx->nb_streams) : 0; }

@@ -144,6 +144,8 @@ bool TFFEncoder::Probe(const InputSpec& location, double* frameRateHint) {
         CLocaleScope locale;
         InputFile probe;
         ok = probe.Open(spec, registry, error);
+        // The flag lives only as long as this call.
+        probe.SetCancelFlag(nullptr);
         for (int s = 0; ok && frameRateHint && s < probe.StreamCount(); ++s) {
             AVStream* st = probe.Stream(s);
             if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -337,7 +339,6 @@ bool TFFEncoder::Start(int threadCount) {
 void TFFEncoder::Stop() {
     std::vector<std::thread> threads;
     std::shared_ptr<Run> run;
-    bool callerIsWorker = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         run = m_run;
@@ -345,13 +346,14 @@ void TFFEncoder::Stop() {
             run->cancel.store(true);
         for (std::atomic<bool>* open : m_opening)
             open->store(true);
+        // A handler on a worker only asks: waiting there could wait on a worker that waits
+        // for the hook lock this handler holds. The workers end by themselves.
+        if (t_workerOf == this)
+            return;
         threads = TakeWorkersExceptCaller();
-        callerIsWorker = t_workerOf == this;
     }
     for (std::thread& t : threads)
         t.join();
-    if (callerIsWorker)
-        return; // a handler on a worker: that worker ends by itself once the handler returns
     // Another thread's Stop may be joining the workers: wait until the run has ended.
     std::unique_lock<std::mutex> lock(m_mutex);
     m_ended.wait(lock, [&] { return !m_working || m_run != run; });

@@ -60,9 +60,9 @@ public:
     // Converts every waiting task, at most threadCount at once. False when already working or
     // when no task waits. May be called from the end-of-queue handler to start the next run.
     bool Start(int threadCount);
-    // Cancels every conversion and every open in progress, and waits for the workers (not for
-    // the calling thread when a handler on a worker calls it); tasks that did not finish
-    // report Finished false.
+    // Cancels every conversion and every open in progress and waits until the run has ended;
+    // called by a handler on a worker (no dispatcher) it cancels without waiting. Tasks that
+    // did not finish report Finished false.
     void Stop();
     // True from Start until the end-of-queue event has been posted; false inside that event's
     // handler, so that it may start again.

@@ -130,6 +130,37 @@ TEST(EncoderThreads, EndOfQueueHandlerStartsTheNextRun) {
     }
 }
 
+// A hook that stops the encoder (under the hook lock, while another task's worker waits for
+// that lock) cancels both tasks without waiting for itself or for the other worker.
+TEST(EncoderThreads, StopFromAHookCancelsWithoutWaiting) {
+    const std::string dir = fixtures::ScratchDir("stopfromhook");
+    QueueDispatcher dispatcher;
+    TFFEncoder encoder(nullptr, &dispatcher);
+    std::atomic<int> frames{0};
+    encoder.OnVideoInputHook = [&](THookInfo&) {
+        if (++frames == 5)
+            encoder.Stop();
+    };
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(encoder.AddTask(encodertest::LongClip()), i);
+        TOutputOptions out;
+        out.FileName = dir + "/h" + std::to_string(i) + ".mp4";
+        out.Options = "-an";
+        out.VideoInputHook = true;
+        ASSERT_EQ(encoder.SetOutput(i, out), 0);
+    }
+    auto result = encodertest::RunQueue(encoder, dispatcher, 2);
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_EQ(result.ends.size(), 3u);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(result.Of(i), nullptr);
+        EXPECT_FALSE(result.Of(i)->Finished);
+        EXPECT_FALSE(result.Of(i)->Exception) << result.Of(i)->ErrorMessage;
+        EXPECT_FALSE(encodertest::Exists(dir + "/h" + std::to_string(i) + ".mp4"));
+    }
+    EXPECT_FALSE(result.ends.back().Finished) << "the queue was stopped";
+}
+
 // A dispatcher that is slow to take a call: the window in which the queue has ended but its
 // end is not posted yet becomes wide enough to be seen.
 class SlowDispatcher : public IEventDispatcher {
