@@ -465,13 +465,15 @@ void TFFEncoder::RunTask(Task& task, Run& run) {
             error = "the conversion stopped on an exception: " + HandlerFault::CurrentText();
         }
         if (faults.Failed()) {
-            // libav went on after the handler's failure: what it wrote cannot be trusted.
-            if (ok && !outputPath.empty()) {
+            if (ok) {
+                // libav went on after the handler's failure: what it wrote cannot be trusted.
                 std::error_code ec;
                 std::filesystem::remove(outputPath, ec);
+                error = faults.Reason();
+            } else if (error.find(faults.Reason()) == std::string::npos) {
+                error += " (" + faults.Reason() + ")";
             }
             ok = false;
-            error = faults.Reason();
         }
     }
     EndTask(run, task, ok, error);

@@ -181,7 +181,15 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
     ASSERT_GT(bytes.size(), 100000u);
     TMemoryAccessAdapter adapter;
     size_t position = 0;
-    adapter.OnOpen = [](const std::string&, bool, bool& seekable) {
+    // AddTask opens and probes the stream once, the conversion opens it again: only the
+    // conversion's reads fail, once half the clip's bytes have come (the index at the end
+    // of the file has been read by then).
+    int opens = 0;
+    size_t delivered = 0;
+    adapter.OnOpen = [&](const std::string&, bool, bool& seekable) {
+        ++opens;
+        position = 0;
+        delivered = 0;
         seekable = true;
         return true;
     };
@@ -195,11 +203,12 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
         return static_cast<int64_t>(position);
     };
     adapter.OnRead = [&](uint8_t* buffer, int count) -> int {
-        if (position > bytes.size() / 2)
+        if (opens > 1 && delivered > bytes.size() / 2)
             throw std::runtime_error("the disc cannot be read");
         const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
         std::memcpy(buffer, bytes.data() + position, n);
         position += n;
+        delivered += n;
         return n;
     };
     AdapterRegistry registry;
@@ -218,6 +227,8 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
     EXPECT_FALSE(result.Of(0)->Finished);
     // The input stage names the failed read; an exception must not unwind through libav.
     EXPECT_EQ(result.Of(0)->ErrorMessage.rfind("reading memory:", 0), 0u)
+        << result.Of(0)->ErrorMessage;
+    EXPECT_NE(result.Of(0)->ErrorMessage.find("the disc cannot be read"), std::string::npos)
         << result.Of(0)->ErrorMessage;
     EXPECT_FALSE(encodertest::Exists(out));
 }
