@@ -320,6 +320,8 @@ bool TFFEncoder::Start(int threadCount) {
                 m_workers.emplace_back(&TFFEncoder::Worker, this, run);
             } catch (const std::system_error& e) {
                 if (i == 0) {
+                    for (std::thread& t : finished)
+                        m_workers.push_back(std::move(t)); // joined by a later call
                     m_lastErrMsg = std::string("cannot start a worker thread: ") + e.what();
                     return false;
                 }

@@ -170,7 +170,7 @@ TEST(EncoderAdapterInput, NoDataYetAnswersAreWaitedFor) {
 
 // Opening a source that never (or only very slowly) delivers blocks AddTask until Stop,
 // which makes it fail as cancelled. The slow file is a pipe fed a byte at a time.
-TEST(EncoderAdapterInput, StopCancelsASlowOpen) {
+TEST(EncoderAdapterInput, StopCancelsAnOpenWaitingOnItsSource) {
     const std::string clip = ReadAll(encodertest::Clip());
     const std::string dir = fixtures::ScratchDir("slowopen");
     enum class Kind { SilentAdapter, TricklingAdapter, TricklingPipe };
