@@ -47,10 +47,6 @@ bool ChannelLayoutText(const std::string& count, std::string& text) {
     return ok;
 }
 
-int CancelRequested(void* opaque) {
-    return opaque && static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
-}
-
 bool AddOption(AVDictionary** dict, const std::string& name, const std::string& value,
                std::string& error) {
     std::string key = DemuxerOptionName(name);
@@ -179,7 +175,7 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
         m_stream->SetCancelFlag(location.cancel);
     }
     // The open and the probe can wait long on a slow source: let the cancel flag end them.
-    raw->interrupt_callback = {CancelRequested, const_cast<std::atomic<bool>*>(location.cancel)};
+    raw->interrupt_callback = CancelInterrupt(location.cancel);
     int rc = avformat_open_input(&raw, openName.c_str(), format, &rawOptions);
     if (rc < 0) {
         // avformat_open_input frees the context on failure.
@@ -211,7 +207,7 @@ bool InputFile::Open(const InputSpec& location, const AdapterRegistry* registry,
 
 void InputFile::SetCancelFlag(const std::atomic<bool>* cancel) {
     if (m_ctx)
-        m_ctx->interrupt_callback = {CancelRequested, const_cast<std::atomic<bool>*>(cancel)};
+        m_ctx->interrupt_callback = CancelInterrupt(cancel);
     if (m_stream)
         m_stream->SetCancelFlag(cancel);
 }

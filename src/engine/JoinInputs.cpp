@@ -21,10 +21,6 @@ namespace {
 
 constexpr AVRational kMicros{1, AV_TIME_BASE};
 
-int InterruptRequested(void* opaque) {
-    return opaque && static_cast<const std::atomic<bool>*>(opaque)->load() ? 1 : 0;
-}
-
 int FirstOf(const InputFile& file, AVMediaType type) {
     for (int s = 0; s < file.StreamCount(); ++s) {
         const AVStream* st = file.Stream(s);
@@ -182,7 +178,7 @@ bool JoinInputs::Run(std::string& error) {
 }
 
 bool JoinInputs::OpenParts(State& state, std::string& error) {
-    AVIOInterruptCB interrupt{InterruptRequested, const_cast<std::atomic<bool>*>(m_cancel)};
+    const AVIOInterruptCB interrupt = CancelInterrupt(m_cancel);
     for (size_t i = 0; i < m_inputs.size(); ++i) {
         auto part = std::make_unique<Part>();
         std::string why;
@@ -233,7 +229,7 @@ bool JoinInputs::CheckParts(State& state, std::string& error) {
 }
 
 bool JoinInputs::CreateOutput(State& state, std::string& error) {
-    AVIOInterruptCB interrupt{InterruptRequested, const_cast<std::atomic<bool>*>(m_cancel)};
+    const AVIOInterruptCB interrupt = CancelInterrupt(m_cancel);
     if (!state.output.Create(m_outputPath, m_settings.format, interrupt, error))
         return false;
     const Part& first = *state.parts[0];

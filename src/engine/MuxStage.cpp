@@ -35,7 +35,7 @@ bool MuxStage::SetUpCopyStream(OutStream& out) {
 
 bool MuxStage::CopyPacket(TranscodeInputState& in, AVPacket* pkt) {
     const std::vector<int>& targets = in.copyTo[pkt->stream_index];
-    AVStream* ist = in.file.Stream(pkt->stream_index);
+    AVStream* ist = in.file->Stream(pkt->stream_index);
     const int64_t offset = av_rescale_q(in.offsetUs, kMicros, ist->time_base);
     const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
     for (int target : targets) {
@@ -53,7 +53,7 @@ bool MuxStage::CopyPacket(TranscodeInputState& in, AVPacket* pkt) {
                 continue;
             // Sound wholly before a requested start is left out; without a start the first
             // packets (encoder priming) stay.
-            const bool trimmed = in.offsetUs > std::max<int64_t>(0, in.file.StartTime());
+            const bool trimmed = in.offsetUs > std::max<int64_t>(0, in.file->StartTime());
             if (trimmed && ts != AV_NOPTS_VALUE && out.type != AVMEDIA_TYPE_VIDEO &&
                 pkt->duration > 0 && ts + pkt->duration <= offset)
                 continue;

@@ -28,7 +28,7 @@ int StreamMapping::ResolveLabel(const std::string& label, int& input, AVMediaTyp
 
 std::vector<int> StreamMapping::ExpandMap(const StreamMapSpec& mapping) const {
     std::vector<int> found;
-    const InputFile& file = m_ctx.inputs[mapping.input]->file;
+    const InputFile& file = *m_ctx.inputs[mapping.input]->file;
     int nth = 0;
     for (int s = 0; s < file.StreamCount(); ++s) {
         const AVMediaType t = file.Stream(s)->codecpar->codec_type;
@@ -56,7 +56,7 @@ int StreamMapping::SourceFor(int input, int stream) {
     auto src = std::make_unique<Source>();
     src->input = input;
     src->stream = stream;
-    src->st = in.file.Stream(stream);
+    src->st = in.file->Stream(stream);
     src->type = src->st->codecpar->codec_type;
     std::string why;
     if (!src->decoder.Open(src->st, why, std::max(0, in.settings.threads))) {
@@ -223,7 +223,7 @@ bool StreamMapping::SetUpComplexGraph(std::vector<int>& unlabelledOutputs) {
         return m_ctx.Fail(why);
     std::vector<std::vector<bool>> used(m_ctx.inputs.size());
     for (size_t i = 0; i < m_ctx.inputs.size(); ++i)
-        used[i].assign(m_ctx.inputs[i]->file.StreamCount(), false);
+        used[i].assign(m_ctx.inputs[i]->file->StreamCount(), false);
     const int graphIndex = static_cast<int>(m_ctx.graphs.size());
     int pad = 0;
     for (const FilterChain::Pad& p : graph->chain->Inputs()) {
@@ -233,7 +233,7 @@ bool StreamMapping::SetUpComplexGraph(std::vector<int>& unlabelledOutputs) {
             stream = ResolveLabel(p.label, input, p.type);
         } else {
             for (size_t i = 0; i < m_ctx.inputs.size() && stream < 0; ++i) {
-                for (int s = 0; s < m_ctx.inputs[i]->file.StreamCount() && stream < 0; ++s) {
+                for (int s = 0; s < m_ctx.inputs[i]->file->StreamCount() && stream < 0; ++s) {
                     if (!used[i][s] && m_ctx.StreamOf(int(i), s)->codecpar->codec_type == p.type) {
                         input = static_cast<int>(i);
                         stream = s;
@@ -342,7 +342,7 @@ bool StreamMapping::MapAutomatically(const std::vector<int>& unlabelled) {
     int firstSub[2] = {-1, -1};
     for (size_t i = 0; i < m_ctx.inputs.size(); ++i) {
         const int in = static_cast<int>(i);
-        for (int s = 0; s < m_ctx.inputs[i]->file.StreamCount(); ++s) {
+        for (int s = 0; s < m_ctx.inputs[i]->file->StreamCount(); ++s) {
             const AVStream* st = m_ctx.StreamOf(in, s);
             const AVCodecParameters* par = st->codecpar;
             const AVMediaType type = par->codec_type;

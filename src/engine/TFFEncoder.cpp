@@ -122,12 +122,18 @@ bool TFFEncoder::MakeInput(const std::string& fileName, const std::string& optio
         }
         return true;
     }
-    return Probe(input.location, frameRateHint);
+    // A memory stream stays open for the conversion: its source may not be able to give the
+    // same bytes twice (a disc read ahead into a cache), and its probe is already done.
+    int number = 0;
+    std::string data;
+    const bool memory = TMemoryAccessAdapter::ParseUrl(fileName, number, data);
+    return Probe(input.location, frameRateHint, memory ? &input.opened : nullptr);
 }
 
 // Files and memory streams are opened once now, so that a missing, broken or refused input is
 // reported at once rather than when the task's turn comes.
-bool TFFEncoder::Probe(const InputSpec& location, double* frameRateHint) {
+bool TFFEncoder::Probe(const InputSpec& location, double* frameRateHint,
+                       std::shared_ptr<InputFile>* keep) {
     std::atomic<bool> cancel{false};
     const AdapterRegistry* registry = nullptr;
     {
@@ -142,23 +148,27 @@ bool TFFEncoder::Probe(const InputSpec& location, double* frameRateHint) {
     HandlerFault::Scope faults;
     {
         CLocaleScope locale;
-        InputFile probe;
-        ok = probe.Open(spec, registry, error);
+        auto probe = std::make_shared<InputFile>();
+        ok = probe->Open(spec, registry, error);
         // The flag lives only as long as this call.
-        probe.SetCancelFlag(nullptr);
-        for (int s = 0; ok && frameRateHint && s < probe.StreamCount(); ++s) {
-            AVStream* st = probe.Stream(s);
+        probe->SetCancelFlag(nullptr);
+        for (int s = 0; ok && frameRateHint && s < probe->StreamCount(); ++s) {
+            AVStream* st = probe->Stream(s);
             if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-                AVRational r = av_guess_frame_rate(probe.Context(), st, nullptr);
+                AVRational r = av_guess_frame_rate(probe->Context(), st, nullptr);
                 *frameRateHint = r.den > 0 ? av_q2d(r) : 0;
                 break;
             }
         }
+        if (ok && keep)
+            *keep = probe;
     }
     // A handler that threw while the input closed is as good a reason as one while it read.
     if (ok && faults.Failed()) {
         ok = false;
         error = faults.Reason();
+        if (keep)
+            keep->reset();
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_opening.erase(&cancel);
@@ -490,7 +500,7 @@ bool TFFEncoder::Convert(Task& task, Run& run, std::string& outputPath, std::str
     const AdapterRegistry* registry = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        inputs = task.inputs;
+        inputs = std::move(task.inputs); // a task runs once; its opened inputs close with the run
         settings = task.settings;
         output = task.output;
         hasOutput = task.hasOutput;

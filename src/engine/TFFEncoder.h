@@ -117,7 +117,8 @@ private:
     int Fail(std::string message);
     bool MakeInput(const std::string& fileName, const std::string& options, TranscodeInput& input,
                    double* frameRateHint);
-    bool Probe(const InputSpec& location, double* frameRateHint);
+    bool Probe(const InputSpec& location, double* frameRateHint,
+               std::shared_ptr<InputFile>* keep = nullptr);
     std::shared_ptr<Task> WaitingTask(int taskIndex);
     std::shared_ptr<Task> NextTask(Run& run);
     void Worker(std::shared_ptr<Run> run);

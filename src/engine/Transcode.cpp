@@ -20,7 +20,7 @@ int TranscodeContext::IndexOf(const OutStream& out) const {
 }
 
 AVRational TranscodeContext::GuessRate(int input, int stream) const {
-    AVRational r = av_guess_frame_rate(inputs[input]->file.Context(), StreamOf(input, stream),
+    AVRational r = av_guess_frame_rate(inputs[input]->file->Context(), StreamOf(input, stream),
                                        nullptr);
     if (r.num <= 0 || r.den <= 0 || av_q2d(r) > 1000)
         r = {25, 1};

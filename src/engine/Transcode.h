@@ -21,6 +21,8 @@ class AdapterRegistry;
 struct TranscodeInput {
     InputSpec location; // url, forced format and demuxer options
     InputSettings settings;
+    // Already opened (and probed) when the task was added; null opens `location`.
+    std::shared_ptr<InputFile> opened;
 };
 
 struct TranscodeProgress {

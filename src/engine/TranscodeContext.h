@@ -23,7 +23,7 @@ const char* MediaKindName(AVMediaType type);
 
 // One opened input and where its packets go.
 struct TranscodeInputState {
-    InputFile file;
+    std::shared_ptr<InputFile> file = std::make_shared<InputFile>();
     InputSettings settings;
     int64_t offsetUs = 0; // container time of output time 0
     int64_t limitUs = -1; // output length this input may fill
@@ -124,7 +124,7 @@ struct TranscodeContext {
         return false;
     }
     bool Cancelled() const { return cancel && cancel->load(); }
-    AVStream* StreamOf(int input, int index) const { return inputs[input]->file.Stream(index); }
+    AVStream* StreamOf(int input, int index) const { return inputs[input]->file->Stream(index); }
     int IndexOf(const OutStream& out) const;
     // The frame rate a stream plays at; 25 when the container does not tell a sane one.
     AVRational GuessRate(int input, int stream) const;

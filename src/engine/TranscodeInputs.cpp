@@ -19,26 +19,30 @@ bool InputStage::Open() {
         auto in = std::make_unique<TranscodeInputState>();
         in->settings = ti.settings;
         std::string why;
-        if (!in->file.Open(ti.location, m_ctx.job.registry, why))
+        if (ti.opened && ti.opened->IsOpen()) {
+            in->file = ti.opened;
+            in->file->SetCancelFlag(m_ctx.cancel);
+        } else if (!in->file->Open(ti.location, m_ctx.job.registry, why)) {
             return m_ctx.Fail(why);
-        in->file.Context()->interrupt_callback = CancelInterrupt(m_ctx.cancel);
+        }
+        in->file->Context()->interrupt_callback = CancelInterrupt(m_ctx.cancel);
         const int64_t seek = ti.settings.startTime;
-        if (seek > 0 && in->file.Seekable()) {
+        if (seek > 0 && in->file->Seekable()) {
             // A refused seek is not fatal: the frames before the start are dropped anyway.
             std::string ignored;
-            in->file.SeekTo(seek, ignored);
+            in->file->SeekTo(seek, ignored);
         }
         // A negative start (encoder priming behind an edit list) is not shifted away, so that
         // output times are the source's own.
-        in->offsetUs = std::max<int64_t>(0, in->file.StartTime()) + seek + o.startTime;
+        in->offsetUs = std::max<int64_t>(0, in->file->StartTime()) + seek + o.startTime;
         int64_t limit = ti.settings.duration;
         if (o.duration > 0)
             limit = limit > 0 ? std::min(limit, o.duration) : o.duration;
         in->limitUs = limit;
-        const int count = in->file.StreamCount();
+        const int count = in->file->StreamCount();
         in->sourceOf.assign(count, -1);
         in->copyTo.assign(count, {});
-        int64_t length = in->file.Duration();
+        int64_t length = in->file->Duration();
         if (length > 0)
             length = std::max<int64_t>(0, length - seek - o.startTime);
         if (limit > 0)
@@ -110,7 +114,7 @@ void InputStage::RepairDiscontinuity(int index, AVPacket* pkt) {
             pkt->dts += clock.shift;
     }
     int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-    const AVStream* st = in.file.Stream(pkt->stream_index);
+    const AVStream* st = in.file->Stream(pkt->stream_index);
     const AVMediaType type = st->codecpar->codec_type;
     if (ts == AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
         return;
@@ -134,13 +138,13 @@ void InputStage::RepairDiscontinuity(int index, AVPacket* pkt) {
 InputStage::ReadResult InputStage::Read(int index, AVPacket* pkt) {
     TranscodeInputState& in = *m_ctx.inputs[index];
     while (true) {
-        const int rc = in.file.ReadPacket(pkt);
+        const int rc = in.file->ReadPacket(pkt);
         if (rc >= 0) {
             in.damagedReads = 0;
-            if (pkt->stream_index < 0 || pkt->stream_index >= in.file.StreamCount())
+            if (pkt->stream_index < 0 || pkt->stream_index >= in.file->StreamCount())
                 return ReadResult::Packet;
             RepairDiscontinuity(index, pkt);
-            const AVStream* st = in.file.Stream(pkt->stream_index);
+            const AVStream* st = in.file->Stream(pkt->stream_index);
             const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
             if (ts != AV_NOPTS_VALUE)
                 in.lastUs = av_rescale_q(ts, st->time_base, kMicros);
@@ -150,7 +154,7 @@ InputStage::ReadResult InputStage::Read(int index, AVPacket* pkt) {
             m_ctx.Fail(Transcode::kCancelled);
             return ReadResult::Failed;
         }
-        const AVIOContext* pb = in.file.Context()->pb;
+        const AVIOContext* pb = in.file->Context()->pb;
         const int ioError = pb && pb->error < 0 && pb->error != AVERROR_EOF ? pb->error : 0;
         if (rc == AVERROR_EOF && !ioError)
             return ReadResult::End;
@@ -168,7 +172,7 @@ InputStage::ReadResult InputStage::Read(int index, AVPacket* pkt) {
         }
         // A read that failed (a disk, network or adapter error) is not the end of the input:
         // the output would be cut short and look complete.
-        m_ctx.Fail("reading " + in.file.Url() + " failed: " + AvErrorText(ioError ? ioError : rc));
+        m_ctx.Fail("reading " + in.file->Url() + " failed: " + AvErrorText(ioError ? ioError : rc));
         return ReadResult::Failed;
     }
 }

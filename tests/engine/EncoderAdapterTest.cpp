@@ -32,8 +32,8 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// An adapter over a byte string whose behaviour is scripted per open: the first open is the
-// probe of AddTask, the second the conversion.
+// An adapter over a byte string whose behaviour is scripted per phase: phase 1 while AddTask
+// opens and probes it, phase 2 once the test says the conversion reads it (the same open).
 struct ScriptedSource {
     enum class Event { None, Open, Read, Seek, Close };
     std::string bytes;
@@ -41,13 +41,14 @@ struct ScriptedSource {
     bool refuse = false;
     int zerosBeforeEachRead = 0; // "no data yet" answers before every delivery
     int64_t stallAfter = -1;     // from this byte on, "no data yet" forever
-    int stallInOpen = 0;         // which open stalls (0: every open)
+    int stallInPhase = 0;        // which phase stalls (0: both)
     int64_t bytesPerRead = 0;    // 0: as many as asked for
     std::chrono::milliseconds readDelay{0};
     Event throwIn = Event::None;
-    int throwInOpen = 1;
+    int throwInPhase = 1;
     int64_t throwAfter = 0; // a throwing read throws once this many bytes were delivered
     std::atomic<int> opens{0};
+    std::atomic<bool> converting{false};
     std::atomic<int> zeroAnswers{0};
     std::atomic<int> closes{0};
     std::atomic<int64_t> delivered{0}; // bytes over all opens, for the test's own thread
@@ -77,14 +78,14 @@ struct ScriptedSource {
     }
 
     void ThrowIf(Event event) {
-        if (throwIn == event && opens.load() == throwInOpen && (event != Event::Read || pos >= throwAfter))
+        if (throwIn == event && Phase() == throwInPhase && (event != Event::Read || pos >= throwAfter))
             throw std::runtime_error("disc tray opened");
     }
 
     int Read(uint8_t* buffer, int count) {
         ThrowIf(Event::Read);
         const bool stalling = stallAfter >= 0 && pos >= stallAfter &&
-                              (stallInOpen == 0 || stallInOpen == opens.load());
+                              (stallInPhase == 0 || stallInPhase == Phase());
         if (stalling || zerosLeft > 0) {
             zerosLeft -= zerosLeft > 0 ? 1 : 0;
             ++zeroAnswers;
@@ -102,6 +103,8 @@ struct ScriptedSource {
         delivered += n;
         return int(n);
     }
+
+    int Phase() const { return converting.load() ? 2 : 1; }
 
     int zerosLeft = 0;
 };
@@ -160,7 +163,7 @@ TEST(EncoderAdapterInput, NoDataYetAnswersAreWaitedFor) {
     ASSERT_EQ(encoder.SetOutput(0, Output(dir + "/whole.mp4", "-c copy")), 0);
     auto result = encodertest::RunQueue(encoder, dispatcher, 1);
     ASSERT_TRUE(result.Of(0) && result.Of(0)->Finished) << result.Of(0)->ErrorMessage;
-    EXPECT_GT(source.zeroAnswers.load(), 10);
+    EXPECT_GE(source.zeroAnswers.load(), 6);
     auto facts = encodertest::Probe(dir + "/whole.mp4");
     ASSERT_NE(facts.First("video"), nullptr);
     ASSERT_NE(facts.First("audio"), nullptr);
@@ -228,18 +231,19 @@ TEST(EncoderAdapterInput, StopCancelsAnOpenWaitingOnItsSource) {
     }
 }
 
-// The conversion reopens the adapter; when that open stalls, Stop still ends the task.
+// The conversion reads the stream AddTask opened; when it stalls, Stop still ends the task.
 TEST(EncoderAdapterInput, StopCancelsAConversionWaitingForData) {
     const std::string dir = fixtures::ScratchDir("slowrun");
     ScriptedSource source(ReadAll(encodertest::Clip()));
     source.stallAfter = 0;
-    source.stallInOpen = 2;
+    source.stallInPhase = 2;
     AdapterRegistry registry;
     const int number = registry.Register(&source.adapter);
     QueueDispatcher dispatcher;
     TFFEncoder encoder(&registry, &dispatcher);
     ASSERT_EQ(encoder.AddTask(TMemoryAccessAdapter::Url(number, "")), 0) << encoder.LastErrMsg();
     ASSERT_EQ(encoder.SetOutput(0, Output(dir + "/stalled.mp4", "-an")), 0);
+    source.converting = true;
     std::vector<TTerminateInfo> ends;
     encoder.OnTerminate = [&](const TTerminateInfo& info) { ends.push_back(info); };
     ASSERT_TRUE(encoder.Start(1));
@@ -260,17 +264,15 @@ TEST(EncoderAdapterInput, ThrowingAdapterHandlersFailOnlyTheirTask) {
     struct Case {
         const char* name;
         Event event;
-        int inOpen;
+        int phase;
         int64_t after;
         bool failsWhenAdded;
     };
     const Case cases[] = {
         {"open at AddTask", Event::Open, 1, 0, true},
         {"read while probing", Event::Read, 1, 2000, true},
-        {"close after probing", Event::Close, 1, 0, true},
-        {"open of the conversion", Event::Open, 2, 0, false},
+        {"seek while probing", Event::Seek, 1, 0, true},
         {"read in the middle", Event::Read, 2, 60000, false},
-        {"seek of the conversion", Event::Seek, 2, 0, false},
         {"close at the end", Event::Close, 2, 0, false},
     };
     const std::string clip = ReadAll(encodertest::Clip());
@@ -279,7 +281,7 @@ TEST(EncoderAdapterInput, ThrowingAdapterHandlersFailOnlyTheirTask) {
         SCOPED_TRACE(c.name);
         ScriptedSource source(clip);
         source.throwIn = c.event;
-        source.throwInOpen = c.inOpen;
+        source.throwInPhase = c.phase;
         source.throwAfter = c.after;
         AdapterRegistry registry;
         const int number = registry.Register(&source.adapter);
@@ -293,6 +295,7 @@ TEST(EncoderAdapterInput, ThrowingAdapterHandlersFailOnlyTheirTask) {
             continue;
         }
         ASSERT_EQ(task, 0) << encoder.LastErrMsg();
+        source.converting = true;
         const std::string out = dir + "/adapter.mp4";
         ASSERT_EQ(encoder.SetOutput(0, Output(out, "-s 160x120 -an")), 0);
         ASSERT_EQ(encoder.AddTask(encodertest::Clip()), 1);

@@ -181,15 +181,12 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
     ASSERT_GT(bytes.size(), 100000u);
     TMemoryAccessAdapter adapter;
     size_t position = 0;
-    // AddTask opens and probes the stream once, the conversion opens it again: only the
-    // conversion's reads fail, once half the clip's bytes have come (the index at the end
-    // of the file has been read by then).
-    int opens = 0;
+    // AddTask opens and probes the stream; the conversion reads on from there. Only the
+    // conversion's reads fail, once half the clip's bytes have come to it.
+    bool converting = false;
     size_t delivered = 0;
     adapter.OnOpen = [&](const std::string&, bool, bool& seekable) {
-        ++opens;
         position = 0;
-        delivered = 0;
         seekable = true;
         return true;
     };
@@ -203,7 +200,7 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
         return static_cast<int64_t>(position);
     };
     adapter.OnRead = [&](uint8_t* buffer, int count) -> int {
-        if (opens > 1 && delivered > bytes.size() / 2)
+        if (converting && delivered > bytes.size() / 2)
             throw std::runtime_error("the disc cannot be read");
         const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
         std::memcpy(buffer, bytes.data() + position, n);
@@ -222,6 +219,8 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
     options.FileName = out;
     options.Options = "-c:v libx264 -preset ultrafast -c:a aac";
     ASSERT_EQ(encoder.SetOutput(0, options), 0) << encoder.LastErrMsg();
+    converting = true;
+    delivered = 0;
     auto result = encodertest::RunQueue(encoder, dispatcher, 1);
     ASSERT_TRUE(result.Of(0));
     EXPECT_FALSE(result.Of(0)->Finished);
@@ -264,6 +263,59 @@ TEST(TranscodeHooks, AHookThatThrowsFailsItsTaskWhileTheNextTaskConverts) {
     EXPECT_FALSE(encodertest::Exists(dir + "/out0.mp4"));
     EXPECT_TRUE(result.Of(1)->Finished) << result.Of(1)->ErrorMessage;
     EXPECT_EQ(encodertest::Probe(dir + "/out1.mp4").First("video")->frames, 50);
+}
+
+} // namespace
+
+namespace {
+
+// A source that can be opened only once (a disc read ahead into a cache cannot start over):
+// the open made when the task was added is the one the conversion reads.
+TEST(TranscodeOpenedInput, AMemoryStreamOpenedWhenAddedIsConvertedFromThatOpen) {
+    std::ifstream file(encodertest::Clip(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    TMemoryAccessAdapter adapter;
+    size_t position = 0;
+    int opens = 0;
+    adapter.OnOpen = [&](const std::string&, bool, bool& seekable) {
+        seekable = true;
+        position = 0;
+        return ++opens == 1;
+    };
+    adapter.OnSeek = [&](int64_t offset, int whence) -> int64_t {
+        if (whence == AVSEEK_SIZE)
+            return static_cast<int64_t>(bytes.size());
+        const int64_t base = whence == SEEK_CUR   ? int64_t(position)
+                             : whence == SEEK_END ? int64_t(bytes.size())
+                                                  : 0;
+        position = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, bytes.size()));
+        return static_cast<int64_t>(position);
+    };
+    adapter.OnRead = [&](uint8_t* buffer, int count) -> int {
+        const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
+        std::memcpy(buffer, bytes.data() + position, n);
+        position += n;
+        return n > 0 ? n : -1;
+    };
+    AdapterRegistry registry;
+    const int number = registry.Register(&adapter);
+    QueueDispatcher dispatcher;
+    TFFEncoder encoder(&registry, &dispatcher);
+    const std::string out = fixtures::ScratchDir("opened-once") + "/once.mkv";
+    ASSERT_EQ(encoder.AddTask(TMemoryAccessAdapter::Url(number, "title 1")), 0)
+        << encoder.LastErrMsg();
+    TOutputOptions options;
+    options.FileName = out;
+    options.Options = "-c:v copy -c:a copy";
+    ASSERT_EQ(encoder.SetOutput(0, options), 0) << encoder.LastErrMsg();
+    auto result = encodertest::RunQueue(encoder, dispatcher, 1);
+    ASSERT_TRUE(result.Of(0));
+    EXPECT_TRUE(result.Of(0)->Finished) << result.Of(0)->ErrorMessage;
+    EXPECT_EQ(opens, 1);
+    auto facts = encodertest::Probe(out);
+    ASSERT_TRUE(facts.ok);
+    ASSERT_TRUE(facts.First("video"));
+    EXPECT_EQ(facts.First("video")->frames, 50);
 }
 
 } // namespace
