@@ -568,7 +568,8 @@ void Runner::Timer1Timer() {
         if (job.IsSegment || job.Finished || job.Failed || job.Ended)
             continue;
         core::TDVDItem* task = tasks.At(job.ListIndex);
-        if (!task)
+        // A line the external encoder failed keeps its failure text.
+        if (!task || task->TimeString == kTaskFailedRowText)
             continue;
         const bool inProgress = task->Progress > 0 && task->Progress < 100;
         // The external encoder reports no start: a ticked task in progress has started, and
