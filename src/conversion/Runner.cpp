@@ -658,10 +658,22 @@ void Runner::TaskEnded(const engine::TTerminateInfo& info) {
             if (core::TDVDItem* part = RecordOf(*job))
                 MarkTaskFailed(*part);
         }
-        m_ctx.Prompt.ShowMessage(TaskFailedMessage(job->OutputFile));
+        ShowFailure(TaskFailedMessage(job->OutputFile));
         m_ctx.View.RestoreControls();
     }
     m_ctx.View.Repaint();
+}
+
+void Runner::ShowFailure(const QString& text) {
+    // A modal message lets further task ends arrive under it; their messages wait and
+    // follow one by one instead of being swallowed by the one already showing.
+    m_pendingFailures << text;
+    if (m_showingFailure)
+        return;
+    m_showingFailure = true;
+    while (!m_pendingFailures.isEmpty())
+        m_ctx.Prompt.ShowMessage(m_pendingFailures.takeFirst());
+    m_showingFailure = false;
 }
 
 void Runner::QueueEnded() {

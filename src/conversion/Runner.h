@@ -164,6 +164,7 @@ private:
     void QueueEnded();
     void BackToIdle();
     void ClearWaitTexts();
+    void ShowFailure(const QString& text);
     void RenameRingtone();
     QString SettingsOutputFolder() const;
 
@@ -187,6 +188,8 @@ private:
     // DVD titles queued in this run, so a title that fails is not queued again and again.
     std::set<int> m_dvdAttempted;
     CompletionOutcome m_lastCompletion;
+    QStringList m_pendingFailures;
+    bool m_showingFailure = false;
 };
 
 } // namespace quavix::conversion

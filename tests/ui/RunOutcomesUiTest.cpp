@@ -9,12 +9,14 @@
 #include "ui/core/TForm_Tips.h"
 #include "ui/dialogs/TForm_end_tip_hd.h"
 #include "ui/dialogs/TForm_wait.h"
+#include "conversion/RunnerRules.h"
 
 #include "common/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
@@ -75,6 +77,13 @@ struct Window {
         w->show();
     }
 };
+
+// Keeps a look at what a person would see.
+void SaveShot(QWidget& w, const QString& name) {
+    const QString dir = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
+    QDir().mkpath(dir);
+    w.grab().save(dir + name);
+}
 
 // Answers the tips dialog's question with OK or Cancel once it shows.
 class TipsAnswer {
@@ -194,4 +203,86 @@ TEST(RunOutcomesUi, DropDuringAProbeWaitsItsTurn) {
     EXPECT_EQ(f.state.Tasks[1]->S_file, b);
     EXPECT_FALSE(f.w->Form_wait->isVisible());
     EXPECT_TRUE(f.w->run_button->isEnabled());
+}
+
+// A new user's batch: first an output folder nothing can be written in, then a good one
+// with a file that turns out broken among good ones. Rows and the finish window tell the
+// truth; pictures of both are kept for review.
+TEST(RunOutcomesUi, BatchWithAnUnwritableFolderAndABrokenFile) {
+    Window f("outcomes_by_hand");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.w.get()));
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("outcomes_by_hand_src"));
+    QStringList clips;
+    for (int i = 0; i < 3; ++i) {
+        clips << dir + QStringLiteral("/clip%1.mp4").arg(i);
+        QFile::copy(QString::fromStdString(ShortClip("outcomes_hand.mp4")), clips.last());
+    }
+    DropFiles(*f.w, clips);
+    ASSERT_EQ(f.state.Tasks.Count(), 3);
+    for (const auto& task : f.state.Tasks) {
+        task->Width = 128; // encoded, not copied
+        task->Height = 96;
+    }
+
+    // Messages come one by one; each is answered, the first is kept as a picture.
+    QStringList messages;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (f.w->Form_Tips->isVisible()) {
+            if (messages.isEmpty())
+                SaveShot(*f.w->Form_Tips, "outcomes_failure_message.png");
+            messages << f.w->Form_Tips->windowTitle();
+            QTest::mouseClick(f.w->Form_Tips->OK_BUTTON, Qt::LeftButton);
+        }
+        if (f.w->Form_end_tip_hd->isVisible()) {
+            SaveShot(*f.w, "outcomes_rows_at_finish.png");
+            SaveShot(*f.w->Form_end_tip_hd, "outcomes_finish_window.png");
+            messages << f.w->Form_end_tip_hd->windowTitle();
+            f.w->Form_end_tip_hd->done(1);
+        }
+    });
+    answer.start(20);
+
+    f.w->Edit1->setText("/proc/");
+    QTest::mouseClick(f.w->run_button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.w->TheRunner().Running(); }, 60000));
+    QTest::qWait(100);
+    SaveShot(*f.w, "outcomes_rows_unwritable.png");
+    EXPECT_EQ(messages.size(), 3) << messages.join(" | ").toStdString();
+    for (const auto& task : f.state.Tasks) {
+        EXPECT_FALSE(task->done);
+        EXPECT_EQ(task->Progress, 0);
+        EXPECT_EQ(task->TimeString, conversion::kTaskFailedRowText);
+    }
+
+    // Three more, one of which is broken by the time its turn comes.
+    QStringList more;
+    for (int i = 3; i < 6; ++i) {
+        more << dir + QStringLiteral("/clip%1.mp4").arg(i);
+        QFile::copy(QString::fromStdString(ShortClip("outcomes_hand.mp4")), more.last());
+    }
+    DropFiles(*f.w, more);
+    ASSERT_EQ(f.state.Tasks.Count(), 6);
+    for (const auto& task : f.state.Tasks) {
+        task->Width = 128;
+        task->Height = 96;
+    }
+    {
+        QFile broken(more[1]);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write(QByteArray(8192, '\x5a'));
+    }
+    messages.clear();
+    f.w->Edit1->setText(f.out);
+    QTest::mouseClick(f.w->run_button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.w->TheRunner().Running(); }, 120000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !messages.isEmpty() && messages.last().contains("タスクが終了しました"); },
+        5000));
+    answer.stop();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), conversion::FinishWindowText(conversion::DoneText(false, 5)));
+    EXPECT_EQ(QDir(f.out).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(f.state.Tasks[4]->TimeString, conversion::kTaskFailedRowText);
+    EXPECT_FALSE(f.state.Tasks[4]->done);
 }
