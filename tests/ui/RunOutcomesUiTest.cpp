@@ -3,7 +3,7 @@
 // still reading earlier ones.
 #include "conversion/CompletionActions.h"
 #include "conversion/SystemActionsFake.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TForm_Tips.h"
@@ -54,7 +54,7 @@ void DropFiles(QWidget& target, const QStringList& files) {
 }
 
 struct Window {
-    core::AppState state;
+    app::AppState state;
     conversion::FakeSystemActions system;
     QString out;
     std::unique_ptr<ui::TDvdVideoConverter> w;
@@ -62,11 +62,11 @@ struct Window {
     explicit Window(const std::string& name) {
         qputenv("SDL_AUDIODRIVER", "dummy");
         const QString docs = QString::fromStdString(fixtures::ScratchDir(name));
-        core::StartupOptions options;
+        app::StartupOptions options;
         options.documentsDir = docs;
         options.appDir = QStringLiteral(QUAVIX_BIN_DIR) + "/";
         options.processorCount = 2;
-        const core::StartupResult started = core::RunStartup(state, options);
+        const app::StartupResult started = app::RunStartup(state, options);
         out = docs + "/out/";
         QDir().mkpath(out);
         w = std::make_unique<ui::TDvdVideoConverter>(state, started.outputDir, &system);
