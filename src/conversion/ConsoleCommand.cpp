@@ -1,5 +1,7 @@
 #include "conversion/ConsoleCommand.h"
 
+#include "conversion/CommandWords.h"
+
 #include <QProcess>
 #include <cerrno>
 #include <chrono>
@@ -63,7 +65,7 @@ void dos_command::Execute() {
         m_stop.store(true);
         m_work.store(false);
     };
-    const QStringList words = QProcess::splitCommand(m_command);
+    const QStringList words = CommandWordTexts(m_command);
     if (words.isEmpty())
         return fail(QStringLiteral("empty command line"));
 

@@ -1,8 +1,12 @@
 #include "conversion/ExternalEncoder.h"
 
+#include "conversion/CommandWords.h"
 #include "conversion/ConsoleCommand.h"
 #include "core/Numbers.h"
 #include "core/TimeText.h"
+#include "conversion/RunnerRules.h"
+
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -12,9 +16,9 @@ namespace quavix::conversion {
 
 QString MakeCommandLogLine(int listIndex, const QString& inputFile, const QString& inputOptions,
                            const QString& outputOptions, const QString& outputFile) {
-    return QString::number(listIndex) + QStringLiteral(" \"") + inputFile + QStringLiteral("\" ") +
-           inputOptions + QStringLiteral(" ") + outputOptions + QStringLiteral(" \"") + outputFile +
-           QStringLiteral("\"");
+    return QString::number(listIndex) + QStringLiteral(" ") + QuoteCommandWord(inputFile) +
+           QStringLiteral(" ") + inputOptions + QStringLiteral(" ") + outputOptions +
+           QStringLiteral(" ") + QuoteCommandWord(outputFile);
 }
 
 CommandLogLine SplitCommandLogLine(const QString& line) {
@@ -29,49 +33,55 @@ CommandLogLine SplitCommandLogLine(const QString& line) {
 }
 
 bool NeedsExternalEncoder(const QString& firstLogLine) {
-    return firstLogLine.contains(QStringLiteral("3840x2160")) ||
-           firstLogLine.contains(QStringLiteral("libx265")) ||
-           firstLogLine.contains(QStringLiteral("libvpx-vp9"));
+    // Only the option words count: a file named "holiday_3840x2160.mp4" is no 4K job.
+    const QString options = CommandLogOptions(firstLogLine);
+    return options.contains(QStringLiteral("3840x2160")) ||
+           options.contains(QStringLiteral("libx265")) ||
+           options.contains(QStringLiteral("libvpx-vp9"));
+}
+
+QString CommandLogOptions(const QString& line) {
+    if (line.isEmpty())
+        return {};
+    return ParseCommandArguments(SplitCommandLogLine(line).Arguments).Options().join(' ');
 }
 
 QString RemoveVideoFilters(const QString& arguments) {
-    const qsizetype start = arguments.indexOf(QStringLiteral("-vf"));
-    if (start < 0)
-        return arguments;
-    const qsizetype first = arguments.indexOf(QLatin1Char('"'), start);
-    const qsizetype second = first < 0 ? -1 : arguments.indexOf(QLatin1Char('"'), first + 1);
-    if (second < 0)
-        return arguments.left(start); // unterminated list: nothing after it is usable
-    return arguments.left(start) + arguments.mid(second + 1);
+    const CommandArguments parsed = ParseCommandArguments(arguments);
+    for (int i = parsed.FirstOption; i < parsed.EndOption; ++i) {
+        const CommandWord& word = parsed.Words[static_cast<size_t>(i)];
+        if (word.Quoted || word.Text != QStringLiteral("-vf"))
+            continue;
+        const qsizetype end = i + 1 < parsed.EndOption
+                                  ? parsed.Words[static_cast<size_t>(i + 1)].End
+                                  : word.End;
+        return arguments.left(word.Start) + arguments.mid(end);
+    }
+    return arguments;
 }
 
 std::optional<int64_t> ReadTotalDuration(const QString& arguments) {
-    const qsizetype at = arguments.indexOf(QStringLiteral("-t "));
-    if (at < 0)
+    const CommandArguments parsed = ParseCommandArguments(arguments);
+    bool present = false;
+    const CommandWord* value = parsed.ValueOf(QStringLiteral("-t"), &present);
+    if (!present)
         return std::nullopt;
-    const qsizetype valueStart = at + 3;
-    qsizetype valueEnd = arguments.indexOf(QLatin1Char(' '), valueStart);
-    if (valueEnd < 0)
-        valueEnd = arguments.size();
     bool ok = false;
-    double seconds = core::ParseReal(arguments.mid(valueStart, valueEnd - valueStart), &ok);
+    double seconds = value ? core::ParseReal(value->Text, &ok) : 0;
     if (!ok)
         seconds = 10;
     return core::RoundHalfEven(seconds * 1000000.0);
 }
 
 QString OutputFileOf(const QString& arguments) {
-    const qsizetype last = arguments.lastIndexOf(QLatin1Char('"'));
-    if (last <= 0)
+    const CommandArguments parsed = ParseCommandArguments(arguments);
+    if (parsed.Output < 0)
         return {};
-    const qsizetype before = arguments.lastIndexOf(QLatin1Char('"'), last - 1);
-    if (before < 0)
-        return {};
-    return arguments.mid(before + 1, last - before - 1);
+    return parsed.Words[static_cast<size_t>(parsed.Output)].Text;
 }
 
 QString ExternalCommandLine(const QString& program, const QString& arguments) {
-    return QStringLiteral("\"") + program + QStringLiteral("\" -y -i ") + arguments;
+    return QuoteCommandWord(program) + QStringLiteral(" -y -i ") + arguments;
 }
 
 std::optional<int64_t> ProgressTimeOf(const QStringList& lines) {
@@ -115,6 +125,7 @@ void ExternalEncoder::Run(const QStringList& commandLog) {
 void ExternalEncoder::RunLine(const QString& line) {
     const CommandLogLine parsed = SplitCommandLogLine(line);
     const QString arguments = RemoveVideoFilters(parsed.Arguments);
+    const QString output = OutputFileOf(arguments);
     m_current = parsed.ListIndex;
     core::TDVDItem* task = m_ctx.Tasks.At(parsed.ListIndex);
     if (const std::optional<int64_t> total = ReadTotalDuration(arguments); total && task)
@@ -125,6 +136,7 @@ void ExternalEncoder::RunLine(const QString& line) {
     std::atomic<bool> running{true};
     m_memo.Clear();
     uint64_t seen = m_memo.Revision();
+    int exitCode = -1;
     {
         dos_command worker(ExternalCommandLine(m_ctx.Program, arguments), m_memo, stop, running);
         while (running.load()) {
@@ -144,19 +156,47 @@ void ExternalEncoder::RunLine(const QString& line) {
             m_ctx.StopRequested = true;
             m_ctx.Prompt.ShowMessage(kConsoleCommandFailed);
         }
+        exitCode = worker.ExitCode();
     }
     if (stop.load())
         m_ctx.StopRequested = true;
     task = m_ctx.Tasks.At(parsed.ListIndex);
-    if (!m_ctx.StopRequested && task) {
-        task->done = true;
-        task->Progress = 100;
-        task->_converter = QStringLiteral("0");
-        task->TimeString.clear();
-        task->check = false; // converted here: the next run leaves it alone
-    }
-    m_ctx.LastOutput = OutputFileOf(arguments);
+    if (!m_ctx.StopRequested && task)
+        EndTask(*task, parsed.ListIndex, exitCode, output);
+    if (!m_ctx.StopRequested && QFileInfo(output).size() > 0)
+        m_ctx.LastOutput = output;
     m_ctx.View.Repaint();
+}
+
+QString ExternalFailureReason(int exitCode, const QString& output, const QStringList& lines) {
+    if (exitCode == 0 && QFileInfo(output).size() > 0)
+        return {};
+    // The encoder's last words other than progress say why.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString text = lines[i].trimmed();
+        if (!text.isEmpty() && !text.contains(QStringLiteral("time=")))
+            return text;
+    }
+    if (exitCode != 0)
+        return QStringLiteral("the encoder ended with status %1").arg(exitCode);
+    return QStringLiteral("the encoder wrote no output file");
+}
+
+void ExternalEncoder::EndTask(core::TDVDItem& task, int listIndex, int exitCode,
+                              const QString& output) {
+    const QString reason = ExternalFailureReason(exitCode, output, m_memo.Lines());
+    if (reason.isEmpty()) {
+        task.done = true;
+        task.Progress = 100;
+        task._converter = QStringLiteral("0");
+        task.TimeString.clear();
+        task.check = false; // converted here: the next run leaves it alone
+        return;
+    }
+    // A non-zero status or a missing output is a failure, whatever the encoder printed.
+    m_failures[listIndex] = reason;
+    MarkTaskFailed(task);
+    m_ctx.Prompt.ShowMessage(TaskFailedMessage(output));
 }
 
 void ExternalEncoder::OnMemoChange() {

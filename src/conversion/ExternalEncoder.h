@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace quavix::conversion {
@@ -34,14 +35,18 @@ CommandLogLine SplitCommandLogLine(const QString& line);
 // libx265 or libvpx-vp9.
 bool NeedsExternalEncoder(const QString& firstLogLine);
 
-// Removes "-vf" up to and including the second double quote after it (the crop and pad
-// filters are not passed on).
+// The option words of a command-log line (the file names left out), joined by blanks.
+QString CommandLogOptions(const QString& line);
+
+// Removes the "-vf" option word and its value word (the crop and pad filters are not
+// passed on); file names are never searched.
 QString RemoveVideoFilters(const QString& arguments);
 
-// The "-t " value in microseconds (10 s when it is no number); nothing without "-t ".
+// The "-t" option's value in microseconds (10 s when it is no number); nothing without
+// a "-t" option word.
 std::optional<int64_t> ReadTotalDuration(const QString& arguments);
 
-// The text between the last two double quotes: the output file.
+// The last word when it is a quoted file name: the output file.
 QString OutputFileOf(const QString& arguments);
 
 // The program followed by " -y -i " and the argument text.
@@ -54,6 +59,10 @@ std::optional<int64_t> ProgressTimeOf(const QStringList& lines);
 // Progress, tenths digit and current time of a task from the current time, when its total
 // is known.
 void ApplyExternalProgress(core::TDVDItem& task, int64_t current);
+
+// Why a finished line failed: empty when the encoder ended with status 0 and wrote a
+// non-empty output; else its last line that is no progress line, or the status.
+QString ExternalFailureReason(int exitCode, const QString& output, const QStringList& lines);
 
 struct ExternalRunContext {
     core::TaskList& Tasks;
@@ -73,16 +82,21 @@ public:
     // handling.
     void Run(const QStringList& commandLog);
 
+    // Tasks whose line failed (non-zero status or no output), with the encoder's reason.
+    const std::map<int, QString>& Failures() const { return m_failures; }
+
     // The index of the task being converted, -1 between lines.
     int CurrentListIndex() const { return m_current; }
 
 private:
     void RunLine(const QString& line);
     void OnMemoChange();
+    void EndTask(core::TDVDItem& task, int listIndex, int exitCode, const QString& output);
 
     ExternalRunContext m_ctx;
     ConsoleCommandMemo m_memo;
     int m_current = -1;
+    std::map<int, QString> m_failures;
 };
 
 } // namespace quavix::conversion

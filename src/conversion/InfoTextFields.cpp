@@ -53,16 +53,22 @@ QString BitrateText(const QString& info) {
 ProbedDuration DurationFromInfo(const QString& info, int64_t streamDuration) {
     ProbedDuration d;
     const QString text = DurationText(info);
-    if (streamDuration != -1) {
+    // The container's duration covers every stream; the first video stream may end well
+    // before the sound (MPEG-TS, Ogg). Its own duration is the fallback.
+    const int64_t container = core::TimeTextToMicroseconds(text);
+    if (container > 100000) {
+        d.Length = text;
+        d.Microseconds = container;
+    } else if (streamDuration != -1) {
         d.Microseconds = streamDuration;
         d.Length = core::MicrosecondsToTimeText(streamDuration);
         if (d.Microseconds <= 0) {
             d.Length = text.left(8);
-            d.Microseconds = core::TimeTextToMicroseconds(text);
+            d.Microseconds = container;
         }
     } else {
         d.Length = text;
-        d.Microseconds = core::TimeTextToMicroseconds(text);
+        d.Microseconds = container;
     }
     if (d.Microseconds <= 100000) {
         d.Length = SecondDurationText(info);

@@ -101,6 +101,10 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
     if (!decoder.LoadFile(name))
         return fail(QString::fromStdString(decoder.LastErrMsg()));
     const bool hasVideo = decoder.VideoStreamCount() > 0;
+    // Random bytes can pass for a text format: with neither picture nor sound there is
+    // nothing to convert.
+    if (!hasVideo && decoder.AudioStreamCount() == 0)
+        return fail(QStringLiteral("no video and no audio stream"));
     if (hasVideo && !decoder.Decode())
         return fail(QStringLiteral("no picture could be decoded: ") +
                     QString::fromStdString(decoder.LastErrMsg()));
@@ -142,8 +146,10 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
     if (profile)
         profiles::CopyProfileFields(*task, *profile, m_ctx.Profiles.CurrentIndex, true);
 
-    task->S_WIDTH = decoder.BitmapWidth();
-    task->S_HEIGHT = decoder.BitmapHeight();
+    // The coded size, as the decoder delivers it and the engine's filters see it; the
+    // display shape of non-square pixels lives in s_AspectRatio.
+    task->S_WIDTH = decoder.FrameWidth();
+    task->S_HEIGHT = decoder.FrameHeight();
     task->Title.Video.Width = task->S_WIDTH;
     task->Title.Video.Height = task->S_HEIGHT;
     task->Title.Video.Aspect = core::kFileTaskAspect;

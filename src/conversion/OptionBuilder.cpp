@@ -582,7 +582,9 @@ OutputBuild OptionBuilder::GetOutputOptions(core::TDVDItem& t) const {
         append(QStringLiteral("-vn"));
     }
 
-    // 24.
+    // 24: encoders such as libx264 refuse odd frame sizes, a kept source size included.
+    if (!sz.isEmpty() && vc != kCopy && ow > 0 && oh > 0 && (ow % 2 != 0 || oh % 2 != 0))
+        sz = SizeText(MakeEven(ow), MakeEven(oh));
     if (!sz.isEmpty() && vc != kCopy)
         append(QStringLiteral("-s ") + sz);
 

@@ -61,7 +61,7 @@ OptionBuilder Runner::MakeBuilder(int segmentCounter) {
                        m_ctx.Settings,
                        m_ctx.Run,
                        m_ctx.Compression,
-                       m_ctx.Controls.Edit1,
+                       NormalisedOutputFolder(m_ctx.Controls.Edit1),
                        m_ctx.State.Paths.WorkDir,
                        m_ctx.State.DVDMode,
                        segmentCounter,
@@ -74,7 +74,7 @@ OptionBuilder Runner::MakeBuilder(int segmentCounter) {
 // ---- start of a run -------------------------------------------------------------------
 
 bool Runner::PrepareOutputFolder() {
-    const QString folder = m_ctx.Controls.Edit1.trimmed();
+    const QString folder = NormalisedOutputFolder(m_ctx.Controls.Edit1);
     if (folder.isEmpty()) {
         m_ctx.Prompt.ShowMessage(kInvalidOutputPath);
         return false;
@@ -249,6 +249,8 @@ void Runner::QueueTasks() {
             continue;
         ResetProgress(task);
         task.Merge = false;
+        // Converted again: its "done" picture goes until this run ends it.
+        task.done = false;
         if (state.DVDMode) {
             // One title per batch; the end of the queue starts the next.
             m_dvdAttempted.insert(i);
@@ -277,8 +279,10 @@ void Runner::QueuePlainTask(int listIndex, core::TDVDItem& task) {
     if (output.PreviewFramesOff)
         m_ctx.Encoder.SetPreviewBitmap(false);
     const int t = AddFileTask(input, output, {}, false, {});
-    if (t < 0)
+    if (t < 0) {
+        MarkTaskFailed(task);
         return;
+    }
     m_commandLog << MakeCommandLogLine(listIndex, input.FileName, input.Options, output.Options,
                                        output.FileName);
     AppendJob(t, listIndex, false, 0, output.FileName);
@@ -456,7 +460,11 @@ void Runner::RunExternal() {
     m_externalRunning = false;
     for (TJobEntry& job : m_jobs) {
         const core::TDVDItem* task = state.Tasks.At(job.ListIndex);
-        job.Finished = task && task->done && task->Progress == 100;
+        const auto failure = external.Failures().find(job.ListIndex);
+        job.Failed = failure != external.Failures().end();
+        if (job.Failed)
+            job.Error = failure->second;
+        job.Finished = !job.Failed && task && task->done && task->Progress == 100;
     }
     m_ctx.View.SetProgressTimer(false);
     engine::TTerminateInfo end;
@@ -465,7 +473,7 @@ void Runner::RunExternal() {
     FFEncoderTerminate(end);
     m_ctx.Encoder.ClearTasks();
     for (const auto& task : state.Tasks) {
-        if (task->Progress != 100) {
+        if (task->Progress != 100 && task->TimeString != kTaskFailedRowText) {
             task->Progress = 0;
             task->_converter = QStringLiteral("0");
             task->TimeString.clear();
@@ -556,10 +564,12 @@ void Runner::Timer1Timer() {
         }
     }
     for (TJobEntry& job : m_jobs) {
-        if (job.IsSegment)
+        // An ended job keeps what its end wrote (done, failed or reset).
+        if (job.IsSegment || job.Finished || job.Failed || job.Ended)
             continue;
         core::TDVDItem* task = tasks.At(job.ListIndex);
-        if (!task)
+        // A line the external encoder failed keeps its failure text.
+        if (!task || task->TimeString == kTaskFailedRowText)
             continue;
         const bool inProgress = task->Progress > 0 && task->Progress < 100;
         // The external encoder reports no start: a ticked task in progress has started, and
@@ -605,6 +615,7 @@ void Runner::TaskEnded(const engine::TTerminateInfo& info) {
     core::TDVDItem* task = m_ctx.State.Tasks.At(job->ListIndex);
     if (!task)
         return;
+    job->Ended = true;
     if (info.Finished) {
         job->Finished = true;
         if (job->IsSegment) {
@@ -640,14 +651,29 @@ void Runner::TaskEnded(const engine::TTerminateInfo& info) {
         job->Error = Utf8(info.ErrorMessage);
     }
     if (info.Exception) {
+        // A failed task shows as failed, never as converted: no 100 %, not counted as done.
         job->Failed = true;
-        task->Progress = 100;
-        task->TimeString.clear();
-        m_ctx.Prompt.ShowMessage(QStringLiteral("Title ") + QFileInfo(job->OutputFile).fileName() +
-                                 QStringLiteral("\r\r") + kTaskFailedSuffix);
+        MarkTaskFailed(*task);
+        if (job->IsSegment) {
+            if (core::TDVDItem* part = RecordOf(*job))
+                MarkTaskFailed(*part);
+        }
+        ShowFailure(TaskFailedMessage(job->OutputFile));
         m_ctx.View.RestoreControls();
     }
     m_ctx.View.Repaint();
+}
+
+void Runner::ShowFailure(const QString& text) {
+    // A modal message lets further task ends arrive under it; their messages wait and
+    // follow one by one instead of being swallowed by the one already showing.
+    m_pendingFailures << text;
+    if (m_showingFailure)
+        return;
+    m_showingFailure = true;
+    while (!m_pendingFailures.isEmpty())
+        m_ctx.Prompt.ShowMessage(m_pendingFailures.takeFirst());
+    m_showingFailure = false;
 }
 
 void Runner::QueueEnded() {
@@ -691,8 +717,24 @@ void Runner::BackToIdle() {
     m_state = RunState::Idle;
 }
 
+void Runner::ClearWaitTexts() {
+    // Nothing waits once the run is over: a task that never started (cancelled before its
+    // turn) goes back to its idle row.
+    for (const TJobEntry& job : m_jobs) {
+        core::TDVDItem* task = m_ctx.State.Tasks.At(job.ListIndex);
+        if (task && task->TimeString == kWaitText) {
+            task->TimeString.clear();
+            if (task->Progress != 100) {
+                task->Progress = 0;
+                task->_converter = QStringLiteral("0");
+            }
+        }
+    }
+}
+
 void Runner::FinishRun() {
     core::TaskSession& state = m_ctx.State;
+    ClearWaitTexts();
     core::ClearFolder(state.Paths.WorkDir + QStringLiteral("MergeVideo/"));
     m_firstBatch = true;
     m_ctx.View.SetRunButton(true, true);

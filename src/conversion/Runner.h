@@ -12,6 +12,7 @@
 #include "conversion/RunView.h"
 #include "conversion/RunnerControls.h"
 #include "conversion/RunnerDvdSource.h"
+#include "conversion/RunnerRules.h"
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
 #include "conversion/SystemActions.h"
@@ -41,8 +42,7 @@ inline const QString kTitleOpenError = QStringLiteral("タイトルオープン�
 inline const QString kCannotConvert = QStringLiteral("変換できません、エラー: ");
 inline const QString kSelectOneTask = QStringLiteral("せめて一つのタスクを選択してください!");
 inline const QString kCancelQuestion = QStringLiteral("変換をキャンセルしますか?");
-inline const QString kTaskFailedSuffix =
-    QStringLiteral(" 変換できません。「OK」をクリックして、継続してください。");
+inline const QString& kTaskFailedSuffix = kTaskFailedMessageSuffix;
 
 // One engine task of a run.
 struct TJobEntry {
@@ -56,6 +56,8 @@ struct TJobEntry {
     QString OutputFile;
     bool Failed = false;
     QString Error;
+    // The engine reported this task's end (finished, failed or cancelled).
+    bool Ended = false;
 };
 
 enum class RunState {
@@ -161,6 +163,8 @@ private:
     void TaskEnded(const engine::TTerminateInfo& info);
     void QueueEnded();
     void BackToIdle();
+    void ClearWaitTexts();
+    void ShowFailure(const QString& text);
     void RenameRingtone();
     QString SettingsOutputFolder() const;
 
@@ -184,6 +188,8 @@ private:
     // DVD titles queued in this run, so a title that fails is not queued again and again.
     std::set<int> m_dvdAttempted;
     CompletionOutcome m_lastCompletion;
+    QStringList m_pendingFailures;
+    bool m_showingFailure = false;
 };
 
 } // namespace quavix::conversion

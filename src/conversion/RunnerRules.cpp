@@ -9,6 +9,23 @@
 
 namespace quavix::conversion {
 
+QString NormalisedOutputFolder(const QString& edit1) {
+    return edit1.trimmed();
+}
+
+void MarkTaskFailed(core::TDVDItem& task) {
+    task.done = false;
+    task.Progress = 0;
+    task._converter = QStringLiteral("0");
+    task.CurrentDuration = 0;
+    task.TimeString = kTaskFailedRowText;
+}
+
+QString TaskFailedMessage(const QString& outputFile) {
+    return QStringLiteral("Title ") + QFileInfo(outputFile).fileName() + QStringLiteral("\r\r") +
+           kTaskFailedMessageSuffix;
+}
+
 int MaxBatchNumber(int comboBox2Index) {
     if (comboBox2Index <= 0 || comboBox2Index > 10)
         return 10;

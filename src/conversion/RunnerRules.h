@@ -14,6 +14,19 @@ inline const QString kWaitText = QStringLiteral("お待ちください");
 inline const QString kAnalyzingText = QStringLiteral("Analyzing...");
 inline const QString kRemainingFormat = QStringLiteral("残り時間: %1");
 inline const QString kMoreThanADay = QStringLiteral("24h+");
+// What a failed task's row shows in place of its remaining time.
+inline const QString kTaskFailedRowText = QStringLiteral("変換できません");
+inline const QString kTaskFailedMessageSuffix =
+    QStringLiteral(" 変換できません。「OK」をクリックして、継続してください。");
+
+// The output folder as made and as used in output names: the folder text without the
+// blanks around it.
+QString NormalisedOutputFolder(const QString& edit1);
+
+// The row of a task whose conversion failed: not done, no progress, the failure text.
+void MarkTaskFailed(core::TDVDItem& task);
+// "Title " + the output's file name + "\r\r" + the failure suffix.
+QString TaskFailedMessage(const QString& outputFile);
 
 // The maximum batch number of the options dialog: index 0 ("オート") is 10, else the index.
 int MaxBatchNumber(int comboBox2Index);

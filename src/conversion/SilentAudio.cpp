@@ -1,6 +1,9 @@
 #include "conversion/SilentAudio.h"
 
+#include "core/Numbers.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace quavix::conversion {
@@ -29,9 +32,10 @@ SilentAudio::~SilentAudio() {
 
 int SilentAudio::Fill(uint8_t* buffer, int count) {
     const int64_t done = m_frames.load();
-    if (done >= kLastFrame)
+    const int64_t last = m_lastFrame.load();
+    if (done >= last)
         return -1;
-    const int64_t frames = std::min<int64_t>(count / kBytesPerFrame, kLastFrame - done);
+    const int64_t frames = std::min<int64_t>(count / kBytesPerFrame, last - done);
     if (frames <= 0)
         return -1;
     auto* samples = reinterpret_cast<int16_t*>(buffer);
@@ -48,6 +52,12 @@ bool SilentAudio::Make(const QString& fileName, const QString& seconds, QString*
             m_encoder.RemoveTask(task);
         return false;
     };
+    bool ok = false;
+    const double length = core::ParseReal(seconds, &ok);
+    // A merge part's track must cover the whole part, however long.
+    m_lastFrame.store(ok && length > 0 ? static_cast<int64_t>(std::ceil(length * kSampleRate)) +
+                                             kSampleRate
+                                       : kLastFrame);
     m_encoder.ClearTasks();
     const int task = m_encoder.AddTask(engine::WaveInput::Url(m_number), kInputOptions);
     if (task < 0)

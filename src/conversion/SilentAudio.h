@@ -15,8 +15,10 @@ namespace quavix::conversion {
 
 class SilentAudio {
 public:
-    // The generated input ends after this frame, whatever the length asked for.
+    // The generated input ends one second past the length asked for (the output's "-t"
+    // cuts it exactly); this many frames when the length is no number.
     static constexpr int64_t kLastFrame = 550000;
+    static constexpr int kSampleRate = 44100;
     // Every sample of every channel has this value: silence that still counts as sound.
     static constexpr int16_t kSampleValue = 1;
     static constexpr const char* kInputOptions = "-f waveinput -ar 44100 -ac 2 -sample_fmt s16";
@@ -45,6 +47,7 @@ private:
     engine::TFFEncoder m_encoder;
     bool& m_busy;
     std::atomic<int64_t> m_frames{0};
+    std::atomic<int64_t> m_lastFrame{kLastFrame};
 };
 
 } // namespace quavix::conversion

@@ -40,6 +40,49 @@ QString EstimateSizeText(double megabytes) {
     return core::FormatNumber(double(core::RoundHalfEven(megabytes)), 0) + QStringLiteral(" MB");
 }
 
+namespace {
+
+bool IsAutomaticEncoder(const QString& encoder) {
+    return encoder.isEmpty() || encoder == QLatin1String("-1") ||
+           encoder == QStringLiteral("スマートフィット") ||
+           encoder.compare(QLatin1String("default"), Qt::CaseInsensitive) == 0;
+}
+
+bool PictureUnchanged(const core::TDVDItem& t, const CompressionControl& compression) {
+    const bool drawn = t.Crop || t.light != 0 || t.MSC != 0 || t.Contrast != 0 ||
+                       t.Saturation != 0 || t.BLUR != 0 || t.RH != 0 || t.FD != 0 ||
+                       t.NOISE != 0 || t.OLD != 0 || t.RED != 0 || t.GREEN != 0 || t.BLUE != 0 ||
+                       t.vflip || t.hflip || t.pen || t.cw90 != 0;
+    const int width = t.Width == -1 ? t.S_WIDTH : t.Width;
+    const int height = t.Height == -1 ? t.S_HEIGHT : t.Height;
+    const bool compressionOff =
+        !compression.SwitchEnabled || !compression.SwitchDown || compression.CompressPercent == 100;
+    return t.Subtitle_index == 0 && !t.Clip && !t.Merge && !drawn &&
+           (t.Video_Bitrate == -1 || t.Video_Bitrate == t.s_Video_Bitrate) &&
+           (t.Frame_Rate < 0 || t.Frame_Rate == t.s_Frame_Rate) && width == t.S_WIDTH &&
+           height == t.S_HEIGHT && width + height > 0 && compressionOff;
+}
+
+} // namespace
+
+bool VideoStreamCopied(const core::TDVDItem& task, const IOutputCodecLookup& codecs,
+                       const CompressionControl& compression) {
+    if (!PictureUnchanged(task, compression))
+        return false;
+    QString ext = task.EXT.toLower();
+    if (ext == QLatin1String(".m4r"))
+        ext = QStringLiteral(".m4a");
+    const bool automatic = IsAutomaticEncoder(task.VideoEncoder);
+    const QString dv =
+        automatic ? codecs.DefaultCodec(ext, CodecKind::Video) : task.VideoEncoder.toLower();
+    const bool sameContainer = u'.' + task.S_EXT.toLower() == ext;
+    const QString c = task.s_VideoEncoder.section(u'(', 0, 0).trimmed();
+    const QString mapped =
+        c.isEmpty() ? QString() : codecs.DefaultCodec(QStringLiteral("aaa.") + c, CodecKind::Video);
+    return (!c.isEmpty() && c == dv && sameContainer) || (!mapped.isEmpty() && mapped == dv) ||
+           (sameContainer && automatic);
+}
+
 int64_t EstimateOutput(core::TDVDItem& task, const IOutputCodecLookup& codecs,
                        CompressionControl& compression) {
     const int width = task.Width == -1 ? task.S_WIDTH : task.Width;
@@ -63,6 +106,10 @@ int64_t EstimateOutput(core::TDVDItem& task, const IOutputCodecLookup& codecs,
     const double kilobytesPerSecond = double(audioRate) / 1000 / 8 + double(videoRate) / 1000 / 8;
     const double seconds = double(task.EndTime - task.StartTime) / 1000000.0;
     task.Size_t = EstimateSizeText(seconds * kilobytesPerSecond / 1000);
+    // A copied stream keeps the source's rate, whatever the formula says: promise what
+    // will be written.
+    if (!task.Size_s.isEmpty() && VideoStreamCopied(task, codecs, compression))
+        task.Size_t = task.Size_s;
     return videoRate;
 }
 

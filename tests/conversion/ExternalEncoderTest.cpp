@@ -3,6 +3,7 @@
 // console encoder and with the real one.
 #include "conversion/ExternalEncoder.h"
 #include "RunnerTestSupport.h"
+#include "conversion/CommandWords.h"
 #include "conversion/ConsoleCommand.h"
 
 #include <gtest/gtest.h>
@@ -118,11 +119,22 @@ QString FakeEncoderFolder(const std::string& name) {
             "sleep 0.3\n"
             "echo 'frame=   10 fps=0.0 q=-1.0 size=       1kB time=00:01:02.50 bitrate=N/A'\n"
             "sleep \"${FAKE_HOLD:-1}\"\n"
+            "if [ -n \"$FAKE_FAIL\" ]; then echo \"$FAKE_FAIL\" >&2; exit 1; fi\n"
+            "[ -n \"$FAKE_NO_OUTPUT\" ] && exit 0\n"
             "echo converted > \"$out\"\n");
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     return app;
 }
+
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value) : m_name(name) { qputenv(name, value); }
+    ~EnvSetting() { qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
 
 class HoldTime {
 public:
@@ -282,6 +294,117 @@ TEST(ExternalEncoderTest, RealConsoleEncoderWritesTheFourKFile) {
     EXPECT_EQ(probed.Video(), "h264,3840,2160");
     EXPECT_EQ(probed.AudioStreams(), 1);
     EXPECT_NEAR(probed.duration, 0.12, 0.05);
+}
+
+// File names are words of their own: options inside them are not options, and every
+// character survives the way to the console encoder.
+TEST(ExternalEncoderTest, FileNamesAreNeverReadAsOptions) {
+    const struct {
+        const char* input;
+        const char* output;
+    } names[] = {
+        {"/in/clip-vfr.mp4", "/out/clip-vfr_Output_1.mp4"},
+        {"/in/dir -t 99/a.mp4", "/out -vf \"x\"/a.mp4"},
+        {"/in/say \"hi\".mp4", "/out/back\\slash \"q\".mp4"},
+        {"/in/holiday_3840x2160 libx265.mp4", "/out/libvpx-vp9.webm"},
+    };
+    for (const auto& n : names) {
+        const QString line = MakeCommandLogLine(4, n.input, " -ss 1", " -c:v libx264 -t 2.5",
+                                                n.output);
+        const CommandLogLine split = SplitCommandLogLine(line);
+        EXPECT_EQ(split.ListIndex, 4) << n.input;
+        EXPECT_EQ(OutputFileOf(split.Arguments), n.output) << n.input;
+        EXPECT_EQ(ReadTotalDuration(split.Arguments).value_or(-1), 2500000) << n.input;
+        EXPECT_EQ(RemoveVideoFilters(split.Arguments), split.Arguments) << n.input;
+        EXPECT_FALSE(NeedsExternalEncoder(line)) << n.input;
+        EXPECT_EQ(CommandLogOptions(line), "-ss 1 -c:v libx264 -t 2.5") << n.input;
+        const QStringList words = CommandWordTexts(ExternalCommandLine("/app/enc", split.Arguments));
+        EXPECT_EQ(words, QStringList({"/app/enc", "-y", "-i", n.input, "-ss", "1", "-c:v",
+                                      "libx264", "-t", "2.5", n.output}))
+            << words.join('|').toStdString();
+    }
+    // The filter list goes as one option with its value, whatever its quotes hold.
+    const QString line = MakeCommandLogLine(0, "/in/a-vf.mp4", "",
+                                            " -vf \"crop=10:10:0:0,pad=20:20:5:5:black\" -t 3",
+                                            "/out/b.mp4");
+    const QString args = SplitCommandLogLine(line).Arguments;
+    EXPECT_EQ(CommandWordTexts(RemoveVideoFilters(args)),
+              QStringList({"/in/a-vf.mp4", "-t", "3", "/out/b.mp4"}));
+}
+
+// A name with quotes, a "-t " folder and "-vf" in it goes through the console encoder.
+TEST(ExternalEncoderTest, OddNamesReachTheExternalEncoderWhole) {
+    HoldTime hold("0");
+    RunRig rig("external_names", FakeEncoderFolder("external_names_app"));
+    ASSERT_TRUE(rig.loaded);
+    const QString folder = rig.dir + "in -t 7/";
+    QDir().mkpath(folder);
+    const QString source = folder + "clip-vfr \"take 2\".mp4";
+    ASSERT_TRUE(QFile::copy(Q(Clip(1)), source));
+    rig.Add({source}, kProfileMp4);
+    rig.Task(0).Width = 3840;
+    rig.Task(0).Height = 2160;
+    rig.RunToEnd();
+    EXPECT_TRUE(rig.prompt.messages.isEmpty()) << rig.prompt.messages.join('|').toStdString();
+    ASSERT_EQ(rig.runner->JobList().size(), 1u);
+    const QString output = rig.runner->JobList()[0].OutputFile;
+    const QStringList args = ArgsOf(output);
+    ASSERT_GE(args.size(), 4);
+    EXPECT_EQ(args[2], source);
+    EXPECT_EQ(args.last(), output);
+    EXPECT_TRUE(rig.Task(0).done);
+    EXPECT_EQ(rig.Task(0).TotalDuration, 1000000);
+}
+
+// A 720p job from a file whose name holds "3840x2160" stays on the engine.
+TEST(ExternalEncoderTest, FourKInTheNameOnlyStaysOnTheEngine) {
+    RunRig rig("external_name_4k", FakeEncoderFolder("external_name_4k_app"));
+    const QString source = rig.dir + "holiday_3840x2160.mp4";
+    ASSERT_TRUE(QFile::copy(Q(Clip(0.4)), source));
+    rig.Add({source}, kProfileMp4);
+    rig.Task(0).Width = 128;
+    rig.Task(0).Height = 96;
+    rig.RunToEnd();
+    EXPECT_GT(rig.runner->LastThreadCount(), 0); // the engine ran it
+    EXPECT_TRUE(rig.Task(0).done);
+    EXPECT_EQ(ProbeWithTool(rig.runner->JobList()[0].OutputFile).Video(), "h264,128,96");
+}
+
+// A console encoder that fails (non-zero status, or no output) fails its task, with its
+// one-line reason for quavix-cli; the other task still converts.
+TEST(ExternalEncoderTest, FailingConsoleEncoderFailsTheTask) {
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* reason;
+    } cases[] = {
+        {"FAKE_FAIL", "Error opening output file: Permission denied",
+         "Error opening output file: Permission denied"},
+        {"FAKE_NO_OUTPUT", "1", "frame=   10 fps=0.0 q=-1.0 size=       1kB time=00:01:02.50 bitrate=N/A"},
+    };
+    for (const auto& c : cases) {
+        HoldTime hold("0");
+        EnvSetting setting(c.variable, c.value);
+        RunRig rig(std::string("external_failing_") + c.variable,
+                   FakeEncoderFolder(std::string("external_failing_app_") + c.variable));
+        ASSERT_TRUE(rig.loaded);
+        QueueFourKAndLight(rig);
+        rig.controls.ComboBox1 = static_cast<int>(CompletionAction::OpenDestinationFolder1);
+        rig.RunToEnd();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(rig.runner->JobList()[i].Failed) << c.variable << i;
+            EXPECT_FALSE(rig.Task(i).done) << c.variable << i;
+            EXPECT_EQ(rig.Task(i).Progress, 0) << c.variable << i;
+            EXPECT_EQ(rig.Task(i).TimeString, kTaskFailedRowText) << c.variable << i;
+            EXPECT_TRUE(rig.Task(i).check) << c.variable << i; // still to be converted
+        }
+        if (std::string(c.variable) == "FAKE_FAIL")
+            EXPECT_EQ(rig.runner->JobList()[0].Error, c.reason);
+        else
+            EXPECT_FALSE(rig.runner->JobList()[0].Error.isEmpty());
+        EXPECT_EQ(rig.prompt.messages.size(), 2) << c.variable;
+        EXPECT_TRUE(rig.view.FinishTexts.isEmpty()) << c.variable;
+    }
 }
 
 } // namespace

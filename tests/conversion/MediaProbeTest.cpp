@@ -228,7 +228,8 @@ TEST(MediaProbe, DisplayAspectOfAnamorphicSource) {
     ASSERT_EQ(rig.state.Tasks.Count(), 1);
     const core::TDVDItem& t = *rig.state.Tasks[0];
     EXPECT_EQ(t.s_AspectRatio, "1.777778");
-    EXPECT_EQ(t.S_WIDTH, 1024); // the picture as shown
+    // The coded size, as ffprobe and the engine's filters see it; the shape is the aspect.
+    EXPECT_EQ(t.S_WIDTH, 720);
     EXPECT_EQ(t.S_HEIGHT, 576);
     EXPECT_EQ(t.ico.pixel(65, 5), qRgb(0, 0, 0)); // 130×73 inside 130×99
 }
@@ -255,12 +256,15 @@ TEST(MediaProbe, DurationFallbacks) {
         QString length;
         int64_t us;
     } cases[] = {
-        {"stream duration wins", head + "Duration: 00:00:09.000, start: 0\r\n", 5000000, "00:00:05",
-         5000000},
+        // The container's duration covers all streams (a video stream may end early).
+        {"the container's duration wins", head + "Duration: 00:00:09.000, start: 0\r\n", 5000000,
+         "00:00:09.000", 9000000},
+        {"no container duration, the stream's", head + "Duration: N/A, start: 0\r\n", 5000000,
+         "00:00:05", 5000000},
         {"no stream duration", head + "Duration: 00:01:02.500, start: 0\r\n", -1, "00:01:02.500",
          62500000},
-        {"zero stream duration", head + "Duration: 00:01:02.500, start: 0\r\n", 0, "00:01:02",
-         62500000},
+        {"zero stream duration", head + "Duration: 00:01:02.500, start: 0\r\n", 0,
+         "00:01:02.500", 62500000},
         {"header says N/A, measured one used",
          head + "Duration: N/A, start: 0\r\nデュレーション: 00:00:04.250\r\n", -1, "00:00:04.250",
          4250000},

@@ -222,6 +222,15 @@ TEST(RunnerTest, EngineFailureInOneTaskLeavesTheOthersGoing) {
         if (rig.view.DisableCount == 2)
             QFile::remove(copy);
     };
+    rig.controls.ComboBox1 = static_cast<int>(CompletionAction::OpenDestinationFolder1);
+    // Ticks all the time, so some come after the failure.
+    rig.view.TickInterval = std::chrono::milliseconds(1);
+    QStringList failedRow;
+    rig.view.OnTick = [&] {
+        rig.runner->Timer1Timer();
+        if (rig.runner->JobList().size() == 2 && rig.runner->JobList()[1].Failed)
+            failedRow << rig.Task(1).TimeString;
+    };
     rig.RunToEnd();
     ASSERT_EQ(rig.runner->JobList().size(), 2u);
     const QString failedOutput = rig.runner->JobList()[1].OutputFile;
@@ -229,8 +238,12 @@ TEST(RunnerTest, EngineFailureInOneTaskLeavesTheOthersGoing) {
               QStringList({"Title " + QFileInfo(failedOutput).fileName() + "\r\r" +
                            " 変換できません。「OK」をクリックして、継続してください。"}));
     EXPECT_TRUE(rig.runner->JobList()[1].Failed);
+    // The failed row shows the failure, never 100 % or the wait text, and is not counted.
     EXPECT_FALSE(rig.Task(1).done);
-    EXPECT_EQ(rig.Task(1).Progress, 100);
+    EXPECT_EQ(rig.Task(1).Progress, 0);
+    EXPECT_EQ(rig.Task(1).TimeString, kTaskFailedRowText);
+    EXPECT_FALSE(failedRow.contains(kWaitText)) << failedRow.join('|').toStdString();
+    EXPECT_EQ(rig.view.FinishTexts, QStringList({"1タスクが終了しました。" + kFinishHintText}));
     EXPECT_TRUE(rig.Task(0).done);
     EXPECT_FALSE(QFileInfo::exists(failedOutput));
     EXPECT_EQ(rig.OutputFiles().size(), 1);
@@ -526,6 +539,108 @@ TEST(RunnerTest, CancelledAnalysisWaitStartsNothing) {
     EXPECT_FALSE(rig.view.CancelVisible);
     EXPECT_FALSE(rig.view.ControlsDisabled);
     EXPECT_EQ(rig.OutputFiles().size(), 0);
+}
+
+// An output folder nothing can be written in (even by the superuser): every task fails,
+// each row says so, nothing is counted as converted and no completion action runs.
+TEST(RunnerTest, UnwritableOutputFolderFailsEveryTask) {
+    RunRig rig("runner_unwritable");
+    rig.Add(Clips(3), kProfileMp4);
+    for (int i = 0; i < 3; ++i)
+        Shrink(rig.Task(i));
+    rig.controls.Edit1 = "/proc/";
+    rig.controls.ComboBox1 = static_cast<int>(CompletionAction::OpenDestinationFolder1);
+    rig.RunToEnd();
+    ASSERT_EQ(rig.runner->JobList().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(rig.runner->JobList()[i].Failed) << i;
+        EXPECT_FALSE(rig.runner->JobList()[i].Finished) << i;
+        EXPECT_FALSE(rig.Task(i).done) << i;
+        EXPECT_EQ(rig.Task(i).Progress, 0) << i;
+        EXPECT_EQ(rig.Task(i).TimeString, kTaskFailedRowText) << i;
+    }
+    EXPECT_EQ(rig.prompt.messages.size(), 3);
+    EXPECT_TRUE(rig.runner->LastOutput().isEmpty());
+    EXPECT_TRUE(rig.view.FinishTexts.isEmpty());
+    EXPECT_TRUE(rig.sound.played.isEmpty());
+    EXPECT_TRUE(rig.view.RunVisible);
+}
+
+// Six files, one of them broken when its turn comes: five converted, five counted.
+TEST(RunnerTest, BrokenFileAmongGoodOnesIsNotCounted) {
+    RunRig rig("runner_broken");
+    const QString broken = rig.dir + "broken.mp4";
+    ASSERT_TRUE(QFile::copy(Q(Clip(0.5)), broken));
+    QStringList clips = Clips(5);
+    clips.insert(2, broken);
+    rig.Add(clips, kProfileMp4);
+    for (int i = 0; i < 6; ++i)
+        Shrink(rig.Task(i));
+    rig.controls.ComboBox1 = static_cast<int>(CompletionAction::OpenDestinationFolder1);
+    rig.view.OnDisable = [&] {
+        if (rig.view.DisableCount == 2) {
+            QFile f(broken);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, '\x5a'));
+        }
+    };
+    rig.RunToEnd();
+    EXPECT_EQ(rig.OutputFiles().size(), 5);
+    EXPECT_EQ(rig.Task(2).TimeString, kTaskFailedRowText);
+    EXPECT_EQ(rig.Task(2).Progress, 0);
+    EXPECT_EQ(rig.view.FinishTexts, QStringList({"5 タスクが終了しました。" + kFinishHintText}));
+}
+
+// A converted task run again loses its "done" picture until the run ends it; cancelled,
+// it ends not done and at 0 %.
+TEST(RunnerTest, RunAgainAndCancelledLeavesTheRowNotDone) {
+    RunRig rig("runner_again");
+    rig.Add({Q(Clip(0.4)), Q(Clip(12, "320x240"))}, kProfileMp4);
+    Shrink(rig.Task(0));
+    rig.Task(1).Width = 640;
+    rig.Task(1).Height = 480;
+    rig.Task(1).check = false;
+    rig.RunToEnd();
+    ASSERT_TRUE(rig.Task(0).done);
+
+    // Now the long one with the converted one again; cancel while the long one runs.
+    rig.Task(1).check = true;
+    rig.encoder.ProgressInterval = 100;
+    bool doneWhileRunning = false;
+    bool asked = false;
+    rig.view.OnProcessEvents = [&] {
+        if (rig.runner->State() == RunState::Running && rig.Task(0).Progress < 100)
+            doneWhileRunning = doneWhileRunning || rig.Task(0).done;
+        if (!asked && rig.Task(1).Progress > 0) {
+            asked = true;
+            rig.runner->cancel_buttonClick();
+        }
+    };
+    rig.controls.ComboBox2 = 1; // H.264 gives two at once
+    rig.RunToEnd(std::chrono::seconds(300));
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(doneWhileRunning);
+    EXPECT_FALSE(rig.Task(1).done);
+    EXPECT_EQ(rig.Task(1).Progress, 0);
+    EXPECT_TRUE(rig.Task(1).TimeString.isEmpty());
+    // The short one either ended before the cancel (done) or was cancelled (not done, 0 %).
+    EXPECT_EQ(rig.Task(0).done, rig.Task(0).Progress == 100);
+    EXPECT_NE(rig.Task(0).TimeString, kWaitText);
+}
+
+// Blanks around the folder text: the folder made and the output names agree.
+TEST(RunnerTest, OutputFolderWithBlanksAroundIt) {
+    RunRig rig("runner_folder_blanks");
+    rig.Add({Q(Clip(0.4))}, kProfileMp4);
+    Shrink(rig.Task(0));
+    rig.controls.Edit1 = "  " + rig.dir + "blank/ ";
+    rig.RunToEnd();
+    EXPECT_TRUE(rig.prompt.messages.isEmpty()) << rig.prompt.messages.join('|').toStdString();
+    EXPECT_TRUE(rig.Task(0).done);
+    ASSERT_EQ(rig.runner->JobList().size(), 1u);
+    EXPECT_TRUE(rig.runner->JobList()[0].OutputFile.startsWith(rig.dir + "blank/"))
+        << rig.runner->JobList()[0].OutputFile.toStdString();
+    EXPECT_EQ(QDir(rig.dir + "blank/").entryList(QDir::Files).size(), 1);
 }
 
 } // namespace

@@ -32,8 +32,9 @@ TEST(SilentAudioTest, WritesNearSilenceOfTheLengthAskedFor) {
     } cases[] = {
         {"3", 3.0},
         {"4.5", 4.5},
-        // The input ends after frame 550 000, whatever the length asked for.
-        {"20", 550000.0 / 44100.0},
+        // Longer than 550 000 frames: a merge part's track covers the whole part.
+        {"20", 20.0},
+        {"31.5", 31.5},
     };
     for (const auto& c : cases) {
         SilenceRig rig;

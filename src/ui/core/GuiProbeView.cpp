@@ -44,4 +44,17 @@ void GuiProbeView::ShowSelectedTask(const core::TDVDItem& task) {
     m_w.ShowSelectedTask(task);
 }
 
+void GuiProbeView::QueueFiles(const QStringList& paths, conversion::ProbeSource source) {
+    m_queued.emplace_back(paths, source);
+}
+
+bool GuiProbeView::TakeQueued(QStringList& paths, conversion::ProbeSource& source) {
+    if (m_queued.empty())
+        return false;
+    paths = m_queued.front().first;
+    source = m_queued.front().second;
+    m_queued.pop_front();
+    return true;
+}
+
 } // namespace quavix::ui

@@ -206,7 +206,19 @@ conversion::ProbeReport TDvdVideoConverter::AddFiles(const QStringList& paths,
                                                      conversion::ProbeSource source) {
     if (IsConverting())
         return {};
-    const conversion::ProbeReport report = m_probe->AddFiles(paths, source);
+    if (m_probeView->Probing()) {
+        m_probeView->QueueFiles(paths, source);
+        return {};
+    }
+    m_probeView->SetProbing(true);
+    conversion::ProbeReport report = m_probe->AddFiles(paths, source);
+    QStringList more;
+    while (m_probeView->TakeQueued(more, source)) {
+        const conversion::ProbeReport next = m_probe->AddFiles(more, source);
+        report.Added += next.Added;
+        report.Failed += next.Failed;
+    }
+    m_probeView->SetProbing(false);
     if (report.Added > 0 && m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
         Getpng(m_state.Profiles.CurrentIndex);
     Repaint();
@@ -690,18 +702,28 @@ void TDvdVideoConverter::showEvent(QShowEvent* e) {
 }
 
 void TDvdVideoConverter::zvxsys_maxClick() {
-    m_state.StopRequested = true;
-    if (IsConverting()) {
-        if (!Confirm(kConfirmQuitWhileConverting))
-            return;
-        // Already confirmed: stop at once rather than through the cancel button's question.
-        Timer1.stop();
-        m_encoder->Stop();
-    }
+    // The close event asks and stops: one place for the button and the window manager.
     close();
 }
 
+void TDvdVideoConverter::StopConversions() {
+    m_state.StopRequested = true;
+    Timer1.stop();
+    // Engine workers stop here; the external encoder's wait loop sees the stop flag and
+    // kills the console encoder before the program ends.
+    m_encoder->Stop();
+}
+
 void TDvdVideoConverter::closeEvent(QCloseEvent* e) {
+    if (IsConverting()) {
+        // Cancel leaves the run exactly as it was: no stop flag, nothing stopped.
+        if (!Confirm(kConfirmQuitWhileConverting)) {
+            e->ignore();
+            return;
+        }
+        StopConversions();
+    }
+    m_state.StopRequested = true;
     e->accept();
 }
 

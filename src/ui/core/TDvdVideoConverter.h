@@ -186,6 +186,8 @@ public:
     void Clear_buttonClick();
 
     // ITaskListHost.
+    // Ends every running conversion and child process (the close paths).
+    void StopConversions();
     bool IsConverting() const override;
     bool Confirm(const QString& text) override;
     void ShowEmptyListPicture(bool show) override;
