@@ -6,6 +6,7 @@
 #include "ui/core/Fonts.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TForm_Tips.h"
+#include "ui/core/Translations.h"
 #include "ui/core/TLOGO_FLASH.h"
 
 #include <QApplication>
@@ -14,6 +15,10 @@
 
 using namespace quavix;
 
+namespace {
+const QString kCannotStart = QStringLiteral("Quavix を起動できません。実行用フォルダを使えません:");
+} // namespace
+
 int main(int argc, char** argv) {
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     QApplication app(argc, argv);
@@ -21,14 +26,24 @@ int main(int argc, char** argv) {
     app.setApplicationDisplayName(QStringLiteral("Quavix"));
     app.setQuitOnLastWindowClosed(true);
 
+    ui::InstallFontSubstitutions();
     core::SingleInstance instance(app::kInstanceName);
     if (first != app::kFirstRunArgument && !instance.Claim()) {
+        if (!instance.Failure().isEmpty()) {
+            // Not another copy: the runtime folder is unusable. Say so and fail.
+            std::fprintf(stderr, "%s\n", qPrintable(instance.Failure()));
+            ui::TForm_Tips tips(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+            tips.ShowText(kCannotStart + QLatin1Char('\r') + instance.Failure(), 0);
+            return 2;
+        }
         // Another copy runs: bring it forward and leave without a window.
         instance.ActivateRunning();
         return 0;
     }
 
-    ui::InstallFontSubstitutions();
+    if (!ui::InstallQtTranslations())
+        std::fprintf(stderr, "Qt's Japanese translations are not installed: standard dialogs "
+                             "stay in English\n");
 
     app::AppState state;
     app::StartupOptions options;

@@ -45,10 +45,14 @@ QString SingleInstance::SocketPath() const {
 }
 
 bool SingleInstance::Claim() {
+    m_failure.clear();
     m_lock = std::make_unique<QLockFile>(LockPath());
     // A lock left by a crashed process is taken over (QLockFile checks the owner's pid).
     m_lock->setStaleLockTime(0);
     if (!m_lock->tryLock(0)) {
+        // Only a lock held by a live copy means "running"; anything else is a failure.
+        if (m_lock->error() != QLockFile::LockFailedError)
+            m_failure = QStringLiteral("cannot create the lock file %1").arg(LockPath());
         m_lock.reset();
         return false;
     }
@@ -67,7 +71,15 @@ bool SingleInstance::Claim() {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
-    m_server->listen(SocketPath());
+    if (!m_server->listen(SocketPath())) {
+        // Without the socket a later start could never reach this copy.
+        m_failure = QStringLiteral("cannot listen on %1: %2")
+                        .arg(SocketPath(), m_server->errorString());
+        m_server.reset();
+        m_lock->unlock();
+        m_lock.reset();
+        return false;
+    }
     return true;
 }
 

@@ -17,8 +17,11 @@ public:
     explicit SingleInstance(QString name, QString folder = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first one; it then listens for later starts.
+    // True when this process is the first one; it then listens for later starts. False
+    // either because another copy runs (Failure() empty) or because the lock or the socket
+    // could not be set up at all (Failure() says why).
     bool Claim();
+    const QString& Failure() const { return m_failure; }
     // From a later start: asks the running copy to come forward. True when it answered.
     bool ActivateRunning(int timeoutMs = 2000);
 
@@ -33,6 +36,7 @@ signals:
 private:
     QString m_name;
     QString m_folder;
+    QString m_failure;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

@@ -83,3 +83,26 @@ TEST(SingleInstance, OtherNamesAndReleasedLocksDoNotBlock) {
     SingleInstance nobody("Nobody", dir);
     EXPECT_FALSE(nobody.ActivateRunning(300)); // no running copy answers
 }
+
+// A runtime folder that cannot hold the lock is a failure with a reason, not "another copy
+// runs"; a lock held by a live copy stays the plain "running" answer.
+TEST(SingleInstance, UnusableFolderIsAFailureWithAReason) {
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("single_instance_bad"));
+    const QString notAFolder = dir + "/plain_file";
+    {
+        QFile f(notAFolder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    SingleInstance broken("Tarnwick", notAFolder + "/inside");
+    EXPECT_FALSE(broken.Claim());
+    EXPECT_FALSE(broken.Failure().isEmpty());
+    EXPECT_TRUE(broken.Failure().contains(notAFolder)) << broken.Failure().toStdString();
+
+    SingleInstance first("Tarnwick", dir);
+    ASSERT_TRUE(first.Claim());
+    EXPECT_TRUE(first.Failure().isEmpty());
+    SingleInstance second("Tarnwick", dir);
+    EXPECT_FALSE(second.Claim());
+    EXPECT_TRUE(second.Failure().isEmpty());
+}

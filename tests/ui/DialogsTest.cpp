@@ -10,13 +10,16 @@
 #include "ui/dialogs/TForm_end_tip_hd.h"
 #include "ui/dialogs/TForm_help.h"
 #include "ui/dialogs/TForm_saveof.h"
+#include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
 
 #include "common/Fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -212,4 +215,68 @@ TEST(AboutAndHelp, VersionAndGuide) {
     QTest::mouseClick(help.GuideButton, Qt::LeftButton);
     EXPECT_EQ(urls.size(), 1);
     help.grab().save(ShotDir() + "help.png");
+}
+
+// The small windows are dragged by any point of their background; the information window
+// keeps its top strip.
+TEST(SmallWindows, DraggedByTheirWholeBackground) {
+    TForm_wait wait(BinDir(), nullptr);
+    TForm_sub_wait subWait(BinDir(), nullptr);
+    TForm_saveof save(BinDir(), nullptr);
+    TForm_about about(BinDir(), nullptr);
+    TForm_help help(BinDir(), nullptr);
+    TForm_INFO info(BinDir(), nullptr);
+    const struct {
+        SkinDialog* dialog;
+        bool movesFromBelowTheStrip;
+    } cases[] = {{&wait, true},  {&subWait, true}, {&save, true},
+                 {&about, true}, {&help, true},    {&info, false}};
+    for (const auto& c : cases) {
+        SkinDialog& d = *c.dialog;
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        const QPoint before = d.pos();
+        const QPoint at(6, d.height() - 6);
+        QTest::mousePress(&d, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(25, 15)),
+                         d.mapToGlobal(QPointF(at + QPoint(25, 15))), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(&d, &move);
+        QTest::mouseRelease(&d, Qt::LeftButton, {}, at);
+        EXPECT_EQ(d.pos() != before, c.movesFromBelowTheStrip) << d.objectName().toStdString();
+        d.hide();
+    }
+}
+
+// Enter and Esc in the small windows: the save dialog saves and cancels, the information
+// window, about and help close, and the wait windows ignore Esc (the work closes them).
+TEST(SmallWindows, EnterAndEscape) {
+    TForm_saveof save(BinDir(), nullptr);
+    save.Edit1->setText("name");
+    EXPECT_EQ(ExecAndAct(save, [&] { QTest::keyClick(save.Edit1, Qt::Key_Return); }),
+              TForm_saveof::kSaved);
+    EXPECT_EQ(ExecAndAct(save, [&] { QTest::keyClick(save.Edit1, Qt::Key_Escape); }),
+              TForm_saveof::kCancelled);
+    TForm_about about(BinDir(), nullptr);
+    TForm_help help(BinDir(), nullptr);
+    for (SkinDialog* d : {static_cast<SkinDialog*>(&about), static_cast<SkinDialog*>(&help)}) {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            bool closed = false;
+            ExecAndAct(*d, [&] {
+                QTest::keyClick(d, key);
+                closed = !d->isVisible();
+                if (!closed)
+                    d->reject();
+            });
+            EXPECT_TRUE(closed) << d->objectName().toStdString() << " " << key;
+        }
+    }
+    TForm_sub_wait subWait(BinDir(), nullptr);
+    bool stillShown = false;
+    ExecAndAct(subWait, [&] {
+        QTest::keyClick(&subWait, Qt::Key_Escape);
+        stillShown = subWait.isVisible();
+        subWait.hide();
+    });
+    EXPECT_TRUE(stillShown);
 }

@@ -16,6 +16,10 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStackedWidget>
 
 using namespace quavix;
 using namespace quavix::ui;
@@ -170,4 +174,58 @@ TEST(OptionsDialog, CompletionListChecksTheMenuItem) {
     EXPECT_TRUE(items[5]->isChecked());
     EXPECT_EQ(f.controls.ComboBox1, 5);
     EXPECT_FALSE(f.Ini().contains("ComboBox1"));
+}
+
+// Esc is Cancel: the changed values and their keys go back; Enter is OK and keeps them.
+TEST(OptionsDialog, EscapeCancelsAndEnterConfirms) {
+    OptionsFixture f("options_keys");
+    TForm_option& d = *f.dialog;
+    const QString before = d.Edit3->text();
+    auto session = [&](const QString& sound, Qt::Key key) {
+        QTimer::singleShot(0, &d, [&] {
+            QTest::qWaitFor([&] { return d.isVisible(); }, 2000);
+            d.Edit3->setText(sound);
+            d.SetPriority(1);
+            QTest::keyClick(&d, key);
+        });
+        return d.exec();
+    };
+    EXPECT_EQ(session("/tmp/esc.wav", Qt::Key_Escape), QDialog::Rejected);
+    EXPECT_EQ(d.Edit3->text(), before);
+    EXPECT_TRUE(f.Ini().contains("SoundFile=" + before));
+    EXPECT_EQ(d.grpPriority(), 3);
+    EXPECT_EQ(session("/tmp/enter.wav", Qt::Key_Return), QDialog::Accepted);
+    EXPECT_TRUE(f.Ini().contains("SoundFile=/tmp/enter.wav"));
+    EXPECT_EQ(d.grpPriority(), 1);
+}
+
+// Every list shows a value and an arrow, and every note shows all its lines on its page.
+TEST(OptionsDialog, ListsLookLikeListsAndNotesFit) {
+    OptionsFixture f("options_look");
+    TForm_option& d = *f.dialog;
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    for (int page = 0; page < d.PageControl1->count(); ++page) {
+        d.ShowPage(page);
+        QWidget* shown = d.PageControl1->currentWidget();
+        for (QComboBox* box : shown->findChildren<QComboBox*>()) {
+            EXPECT_FALSE(box->currentText().isEmpty()) << "page " << page;
+            // The drop-down part at the right end carries a drawn arrow, not plain field.
+            const QImage look = box->grab().toImage();
+            const QRgb field = look.pixel(box->width() / 4, box->height() / 2);
+            int marked = 0;
+            for (int x = box->width() - 17; x < box->width() - 2; ++x)
+                for (int y = 4; y < box->height() - 4; ++y)
+                    marked += look.pixel(x, y) != field;
+            EXPECT_GT(marked, 10) << "page " << page;
+        }
+        for (QPlainTextEdit* note : shown->findChildren<QPlainTextEdit*>()) {
+            EXPECT_EQ(note->verticalScrollBar()->maximum(), 0)
+                << "page " << page << ": " << note->toPlainText().toStdString();
+            EXPECT_TRUE(shown->rect().contains(note->geometry())) << "page " << page;
+        }
+    }
+    d.ShowPage(4);
+    d.grab().save(QString::fromStdString(fixtures::Dir()) + "/screenshots/options_hd.png");
+    d.hide();
 }

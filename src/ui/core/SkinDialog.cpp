@@ -3,6 +3,7 @@
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
 
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,7 +51,10 @@ QString SkinDialog::SkinStyleSheet(const QString& appDir) {
                "QLineEdit, QComboBox, QPlainTextEdit, QListWidget { background: white;"
                " border: 1px solid #d5dce6; border-radius: 4px; padding: 2px 4px;"
                " color: #222b38; selection-background-color: #2f7de1; }"
-               "QComboBox::drop-down { border: none; width: 18px; }"
+               "QComboBox::drop-down { border: none; border-left: 1px solid #d5dce6; width: 18px; }"
+               "QComboBox::down-arrow { image: url(%1Profiles/combo_arrow.png);"
+               " width: 10px; height: 6px; }"
+               "QComboBox::down-arrow:disabled { image: url(%1Profiles/combo_arrow_off.png); }"
                "QProgressBar { border: 1px solid #d5dce6; border-radius: 4px; background: white;"
                " text-align: center; }"
                "QProgressBar::chunk { background: #2f7de1; border-radius: 3px; }")
@@ -68,6 +72,41 @@ void SkinDialog::CentreOnOwner() {
 void SkinDialog::showEvent(QShowEvent* e) {
     CentreOnOwner();
     QDialog::showEvent(e);
+}
+
+void SkinDialog::SetKeyButtons(TGlyfButton* enter, TGlyfButton* escape) {
+    m_enterButton = enter;
+    m_escapeButton = escape;
+}
+
+namespace {
+bool Press(TGlyfButton* b) {
+    if (!b || !b->isVisible() || !b->isEnabled())
+        return false;
+    emit b->clicked();
+    return true;
+}
+} // namespace
+
+void SkinDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Press(m_enterButton);
+        e->accept();
+        return;
+    case Qt::Key_Escape:
+        if (!Press(m_escapeButton ? m_escapeButton : zvxsys_max) && EscapeCloses)
+            reject();
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
 }
 
 void SkinDialog::paintEvent(QPaintEvent*) {

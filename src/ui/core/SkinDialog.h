@@ -35,12 +35,19 @@ public:
 
     static constexpr int TitleHeight = 36;
 
+    // Enter presses `enter`; Esc presses `escape` (the close button when none is given).
+    // Without a usable Esc button, Esc closes the window as declined unless the window
+    // waits for work and must not be closed by the user.
+    void SetKeyButtons(TGlyfButton* enter, TGlyfButton* escape = nullptr);
+    bool EscapeCloses = true;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void showEvent(QShowEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
     QString m_title;
 
@@ -49,6 +56,8 @@ private:
     Drag m_drag;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    TGlyfButton* m_enterButton = nullptr;
+    TGlyfButton* m_escapeButton = nullptr;
 };
 
 } // namespace quavix::ui

@@ -1,11 +1,27 @@
 #include "ui/core/TForm_Tips.h"
 
 #include "ui/controls/TGlyfButton.h"
+#include "ui/core/TDvdVideoConverter.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
 
 namespace quavix::ui {
 
+namespace {
+// The memo's place and the smallest and largest window; a long text grows the window
+// rather than opening scrolled.
+constexpr QSize kBaseSize(440, 210);
+constexpr QRect kMemoRect(24, 46, 392, 84);
+constexpr int kMaxMemoHeight = 420;
+constexpr int kButtonsTop = 162;
+} // namespace
+
 TForm_Tips::TForm_Tips(const QString& appDir, QWidget* parent)
-    : SkinDialog(appDir, parent, QSize(440, 210), QStringLiteral("Quavix")) {
+    : SkinDialog(appDir, parent, kBaseSize, QStringLiteral("Quavix"), Drag::Background) {
     setObjectName(QStringLiteral("TForm_Tips"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
@@ -20,7 +36,7 @@ TForm_Tips::TForm_Tips(const QString& appDir, QWidget* parent)
     Memo1->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: transparent; border: none; }"));
     Memo1->setFont(QFont(QStringLiteral("MS UI Gothic"), 10));
-    Memo1->setGeometry(24, 46, 392, 84);
+    Memo1->setGeometry(kMemoRect);
 
     auto* ok = MakeButton(QStringLiteral("OK_BUTTON"), QStringLiteral("OK"));
     ok->move(270, 162);
@@ -31,6 +47,7 @@ TForm_Tips::TForm_Tips(const QString& appDir, QWidget* parent)
     connect(ok, &TGlyfButton::clicked, this, [this] { done(kConfirmed); });
     connect(cancel, &TGlyfButton::clicked, this, [this] { done(kDeclined); });
     connect(zvxsys_max, &TGlyfButton::clicked, this, [this] { done(kDeclined); });
+    SetKeyButtons(ok);
 
     CheckBox1 = new QCheckBox(QStringLiteral("ソースビデオファイルを削除したい."), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
@@ -49,6 +66,20 @@ TForm_Tips::TForm_Tips(const QString& appDir, QWidget* parent)
 }
 
 int TForm_Tips::ShowText(const QString& text, int tag) {
+    // A message that arrives while this box is open (a failure reported during a question)
+    // gets a box of its own above it: nothing is dropped or overwritten.
+    if (isVisible()) {
+        TForm_Tips own(AppDir(), this);
+        const int result = own.Show(text, tag);
+        LastTickBox = own.CheckBox1->isChecked();
+        return result;
+    }
+    const int result = Show(text, tag);
+    LastTickBox = CheckBox1->isChecked();
+    return result;
+}
+
+int TForm_Tips::Show(const QString& text, int tag) {
     setWindowTitle(text);
     Tag = tag;
     return exec();
@@ -57,7 +88,7 @@ int TForm_Tips::ShowText(const QString& text, int tag) {
 std::optional<QString> TForm_Tips::AskRename(const QString& current) {
     m_renameMode = true;
     Rename->setText(current);
-    const int result = ShowText(QString(), 1);
+    const int result = Show(QString(), 1);
     m_renameMode = false;
     Rename->hide();
     RenameLabel->hide();
@@ -86,10 +117,35 @@ void TForm_Tips::ApplyLayout() {
     }
 }
 
+void TForm_Tips::FitText() {
+    const QString text = windowTitle().split(QLatin1Char('\r')).join(QLatin1Char('\n'));
+    Memo1->setPlainText(text);
+    const QFontMetrics fm(Memo1->font());
+    const int margin = qCeil(Memo1->document()->documentMargin());
+    const int textWidth = kMemoRect.width() - 2 * margin - 4;
+    const int needed = fm.boundingRect(QRect(0, 0, textWidth, 100000),
+                                       Qt::TextWordWrap | Qt::TextWrapAnywhere, text)
+                           .height() +
+                       2 * margin + 6;
+    const int memoHeight =
+        m_renameMode ? kMemoRect.height() : std::clamp(needed, kMemoRect.height(), kMaxMemoHeight);
+    const int grow = memoHeight - kMemoRect.height();
+    Memo1->setGeometry(kMemoRect.x(), kMemoRect.y(), kMemoRect.width(), memoHeight);
+    for (QWidget* b : {OK_BUTTON, CANCEL_BUTTON})
+        b->move(b->x(), kButtonsTop + grow);
+    CheckBox1->move(CheckBox1->x(), 132 + grow);
+    const QSize size(kBaseSize.width(), kBaseSize.height() + grow);
+    if (this->size() != size) {
+        setFixedSize(size);
+        setMask(TDvdVideoConverter::RoundedRegion(size));
+    }
+    // Read from the first line, whatever the length.
+    Memo1->moveCursor(QTextCursor::Start);
+    Memo1->verticalScrollBar()->setValue(0);
+}
+
 void TForm_Tips::showEvent(QShowEvent* e) {
-    Memo1->clear();
-    for (const QString& line : windowTitle().split(QLatin1Char('\r')))
-        Memo1->appendPlainText(line);
+    FitText();
     setResult(0);
     ApplyLayout();
     Memo1->setVisible(!m_renameMode);

@@ -30,6 +30,8 @@ public:
     // `current` and all selected, OK and Cancel. The entered name, or nothing if declined.
     std::optional<QString> AskRename(const QString& current);
     bool RenameMode() const { return m_renameMode; }
+    // The tick box of the last answered showing (tag 2), whichever box showed it.
+    bool LastTickBox = false;
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -43,7 +45,9 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    int Show(const QString& text, int tag);
     void ApplyLayout();
+    void FitText();
 
     bool m_renameMode = false;
 };

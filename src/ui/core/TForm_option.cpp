@@ -17,9 +17,15 @@ QFont Gothic(int points = 9) {
 }
 
 QPlainTextEdit* Note(QWidget* parent, const QString& text, const QRect& geometry) {
-    auto* m = new QPlainTextEdit(text, parent);
+    // "\r\n" is the designed line break; the notes are laid out to show all their lines.
+    auto* m = new QPlainTextEdit(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                                 parent);
     m->setReadOnly(true);
-    m->setFont(Gothic(9));
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont small = Gothic();
+    small.setPixelSize(11);
+    m->setFont(small);
     m->setFrameShape(QFrame::NoFrame);
     m->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #eef2f7; border: none;"
                                     " border-radius: 4px; color: #4a5668; }"));
@@ -139,7 +145,10 @@ void TForm_option::BuildPages() {
     QWidget* p2 = pages[2];
     Caption(p2, QStringLiteral("最大タスク数:"), QRect(0, 2, 110, 22));
     ComboBox5 = new QComboBox(p2);
-    ComboBox5->addItem(QStringLiteral("99"));
+    // The stored index is the number of tasks (default 10): entry n reads n, 0 automatic.
+    ComboBox5->addItem(QStringLiteral("オート"));
+    for (int n = 1; n <= 99; ++n)
+        ComboBox5->addItem(QString::number(n));
     ComboBox5->setGeometry(116, 0, 100, 26);
 
     // Page 3: update checks.
@@ -169,26 +178,26 @@ void TForm_option::BuildPages() {
     Memo2 = Note(p4,
                  QStringLiteral("高品質で、例えば1280x720から1920x1080にビデオを変換します。これは"
                                 "最適なHDTVである。\r\n\r\n注意：Orvaneユニークな技術に基づく。"),
-                 QRect(22, 28, 374, 70));
+                 QRect(22, 24, 374, 78));
     bsSkinCheckRadioBox1 = new QCheckBox(QStringLiteral("画像強化"), p4);
     bsSkinCheckRadioBox1->setFont(Gothic());
     bsSkinCheckRadioBox1->setChecked(true);
-    bsSkinCheckRadioBox1->setGeometry(0, 108, 200, 22);
+    bsSkinCheckRadioBox1->setGeometry(0, 106, 200, 22);
     bsSkinCheckRadioBox3 = new QRadioButton(QStringLiteral("通常モード"), p4);
     bsSkinCheckRadioBox3->setFont(Gothic());
     bsSkinCheckRadioBox3->setChecked(true);
-    bsSkinCheckRadioBox3->setGeometry(22, 134, 200, 22);
+    bsSkinCheckRadioBox3->setGeometry(22, 130, 200, 22);
     Memo3 = Note(p4,
                  QStringLiteral("長所：ビデオ画像の色は自然であり、変換速度は速いです\r\n短所："
                                 "キーフレーム集約的なシーンのビデオ品質が制限されています"),
-                 QRect(44, 158, 352, 44));
+                 QRect(44, 153, 352, 58));
     bsSkinCheckRadioBox4 = new QRadioButton(QStringLiteral("フォースモード"), p4);
     bsSkinCheckRadioBox4->setFont(Gothic());
-    bsSkinCheckRadioBox4->setGeometry(22, 208, 200, 22);
+    bsSkinCheckRadioBox4->setGeometry(22, 214, 200, 22);
     Memo4 = Note(p4,
                  QStringLiteral("長所：キーフレームを含むビデオ画像の全てのシーンが鮮明で、緻密です"
                                 "。\r\n短所：通常モードと比べると、変換速度が遅いです。"),
-                 QRect(44, 232, 352, 44));
+                 QRect(44, 237, 352, 58));
 
     // Bottom buttons.
     GlyfButton1 = zvxsys_max;
@@ -228,6 +237,7 @@ void TForm_option::BuildPages() {
     connect(GlyfButton2, &TGlyfButton::clicked, this, &TForm_option::OkClick);
     connect(GlyfButton3, &TGlyfButton::clicked, this, &TForm_option::CancelClick);
     connect(GlyfButton4, &TGlyfButton::clicked, this, &TForm_option::DefaultsClick);
+    SetKeyButtons(GlyfButton2, GlyfButton3);
 }
 
 void TForm_option::LoadFromSettings() {
@@ -384,8 +394,13 @@ void TForm_option::OkClick() {
 }
 
 void TForm_option::CancelClick() {
-    Restore(m_snapshot);
     reject();
+}
+
+void TForm_option::reject() {
+    // Every way out but OK (Cancel, the close button, Esc) puts the values back.
+    Restore(m_snapshot);
+    SkinDialog::reject();
 }
 
 void TForm_option::DefaultsClick() {

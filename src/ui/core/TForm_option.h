@@ -82,6 +82,7 @@ public:
     void OkClick();
     void CancelClick();
     void DefaultsClick();
+    void reject() override;
 
     core::SetupSettings& Settings() { return m_setup; }
 

@@ -3,7 +3,10 @@
 #include "core/SetupKeys.h"
 #include "ui/controls/TGlyfButton.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace quavix::ui {
 
@@ -23,9 +26,28 @@ EndTipWindow::EndTipWindow(const core::AppPaths& paths, QWidget* owner, const QS
     GlyfButton1->move(width() - GlyfButton1->width() - 24, height() - 46);
     connect(GlyfButton1, &TGlyfButton::clicked, this, &EndTipWindow::OpenOutput);
     connect(zvxsys_max, &TGlyfButton::clicked, this, [this] { done(1); });
+    SetKeyButtons(zvxsys_max);
 }
 
 int EndTipWindow::ShowText(const QString& text) {
+    // A message still open from the run is answered first: opened over it, this window
+    // would block the message's buttons while the message stays in front.
+    auto messageOpen = [this] {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != this &&
+               modal->objectName() == QLatin1String("TForm_Tips");
+    };
+    if (messageOpen()) {
+        QEventLoop wait;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, &wait, [&] {
+            if (!messageOpen())
+                wait.quit();
+        });
+        poll.start();
+        wait.exec();
+    }
     setWindowTitle(text);
     return exec();
 }

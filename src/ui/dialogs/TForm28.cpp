@@ -28,6 +28,7 @@ TForm28::TForm28(const QString& appDir, QWidget* owner)
     GlyfButton2 = MakeButton(QStringLiteral("GlyfButton2"), QStringLiteral("詳細"));
     GlyfButton2->move(230, 206);
     connect(GlyfButton1, &TGlyfButton::clicked, this, &QDialog::accept);
+    SetKeyButtons(GlyfButton1, GlyfButton1);
     connect(GlyfButton2, &TGlyfButton::clicked, this, [this] {
         OpenUrl(kUpdateLogUrl);
         accept();

@@ -65,6 +65,7 @@ TForm_INFO::TForm_INFO(const QString& appDir, QWidget* owner)
     connect(OkButton, &TGlyfButton::clicked, this, &QDialog::accept);
     connect(CloseButton, &TGlyfButton::clicked, this, &QDialog::reject);
     connect(zvxsys_max, &TGlyfButton::clicked, this, &QDialog::reject);
+    SetKeyButtons(OkButton, CloseButton);
 }
 
 bool TForm_INFO::Load(const QString& sourceFile) {

@@ -7,7 +7,8 @@
 namespace quavix::ui {
 
 TForm_about::TForm_about(const QString& appDir, QWidget* owner)
-    : SkinDialog(appDir, owner, QSize(440, 260), QStringLiteral("Quavix について")) {
+    : SkinDialog(appDir, owner, QSize(440, 260), QStringLiteral("Quavix について"),
+                 Drag::Background) {
     setObjectName(QStringLiteral("TForm_about"));
     m_logo.load(appDir + QStringLiteral("RJL.dll"));
     auto* caption = new QLabel(QStringLiteral("バージョン:"), this);
@@ -22,6 +23,7 @@ TForm_about::TForm_about(const QString& appDir, QWidget* owner)
     rights->setStyleSheet(QStringLiteral("color: #7d8b9e;"));
     rights->setGeometry(40, 216, 360, 20);
     connect(zvxsys_max, &TGlyfButton::clicked, this, &QDialog::accept);
+    SetKeyButtons(zvxsys_max);
 }
 
 void TForm_about::paintEvent(QPaintEvent* e) {

@@ -10,7 +10,8 @@
 namespace quavix::ui {
 
 TForm_help::TForm_help(const QString& appDir, QWidget* owner)
-    : SkinDialog(appDir, owner, QSize(400, 220), QStringLiteral("ヘルプセンター")) {
+    : SkinDialog(appDir, owner, QSize(400, 220), QStringLiteral("ヘルプセンター"),
+                 Drag::Background) {
     setObjectName(QStringLiteral("TForm_help"));
     OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     auto* text = new QLabel(
@@ -24,6 +25,7 @@ TForm_help::TForm_help(const QString& appDir, QWidget* owner)
     GuideButton->move((width() - GuideButton->width()) / 2, 120);
     connect(GuideButton, &TGlyfButton::clicked, this, [this] { OpenUrl(kUserGuideUrl); });
     connect(zvxsys_max, &TGlyfButton::clicked, this, &QDialog::accept);
+    SetKeyButtons(zvxsys_max);
 }
 
 } // namespace quavix::ui

@@ -7,7 +7,8 @@
 namespace quavix::ui {
 
 TForm_saveof::TForm_saveof(const QString& appDir, QWidget* owner)
-    : SkinDialog(appDir, owner, QSize(400, 170), QStringLiteral("プロファイルの保存")) {
+    : SkinDialog(appDir, owner, QSize(400, 170), QStringLiteral("プロファイルの保存"),
+                 Drag::Background) {
     setObjectName(QStringLiteral("TForm_saveof"));
     auto* label = new QLabel(QStringLiteral("プロファイル名:"), this);
     label->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
@@ -22,7 +23,8 @@ TForm_saveof::TForm_saveof(const QString& appDir, QWidget* owner)
     cancel_button->move(286, 122);
     connect(ok_button, &TGlyfButton::clicked, this, [this] { done(kSaved); });
     connect(cancel_button, &TGlyfButton::clicked, this, [this] { done(kCancelled); });
-    // The close button of this window does nothing: a choice must be made.
+    // The close button of this window does nothing: a choice must be made (Esc cancels).
+    SetKeyButtons(ok_button, cancel_button);
 }
 
 void TForm_saveof::showEvent(QShowEvent* e) {

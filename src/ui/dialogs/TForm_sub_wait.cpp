@@ -5,9 +5,10 @@
 namespace quavix::ui {
 
 TForm_sub_wait::TForm_sub_wait(const QString& appDir, QWidget* owner)
-    : SkinDialog(appDir, owner, QSize(360, 140), QStringLiteral("字幕")) {
+    : SkinDialog(appDir, owner, QSize(360, 140), QStringLiteral("字幕"), Drag::Background) {
     setObjectName(QStringLiteral("TForm_sub_wait"));
     zvxsys_max->hide();
+    EscapeCloses = false; // the extraction it waits for closes it
     Label1 = new QLabel(QStringLiteral("字幕ローディングやく15秒かかります."), this);
     Label1->setFont(QFont(QStringLiteral("MS UI Gothic"), 10));
     Label1->setGeometry(24, 50, 312, 24);

@@ -5,11 +5,13 @@
 namespace quavix::ui {
 
 TForm_wait::TForm_wait(const QString& appDir, QWidget* owner)
-    : SkinDialog(appDir, owner, QSize(300, 150), QStringLiteral("お待ちください")) {
+    : SkinDialog(appDir, owner, QSize(300, 150), QStringLiteral("お待ちください"),
+                 Drag::Background) {
     setObjectName(QStringLiteral("TForm_wait"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowOpacity(230 / 255.0);
     zvxsys_max->hide(); // the work it waits for decides when it closes
+    EscapeCloses = false;
     Image1 = new QLabel(this);
     Image1->setGeometry(30, 56, 64, 64);
     Label1 = new QLabel(QStringLiteral("やく30秒かかります."), this);
