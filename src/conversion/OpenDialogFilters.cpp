@@ -63,9 +63,19 @@ QList<OpenDialogFilter> OpenDialogFilters() {
     };
 }
 
+QString FilterName(const OpenDialogFilter& filter) {
+    QString name = filter.Text;
+    if (name.endsWith(u')')) {
+        const qsizetype open = name.lastIndexOf(u'(');
+        if (open > 0)
+            name.truncate(open);
+    }
+    return name.trimmed();
+}
+
 QString QtFilterLine(const OpenDialogFilter& filter) {
     // Qt reads the patterns from the last parentheses of the line.
-    return filter.Text + QStringLiteral(" (") + filter.Patterns.join(u' ') + u')';
+    return FilterName(filter) + QStringLiteral(" (") + filter.Patterns.join(u' ') + u')';
 }
 
 } // namespace quavix::conversion

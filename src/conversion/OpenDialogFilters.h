@@ -20,8 +20,11 @@ inline constexpr int kFilterAudios = 2;       // "Add Audios"
 // The twelve entries in order.
 QList<OpenDialogFilter> OpenDialogFilters();
 
-// "Text (*.a *.b)" lines as a Qt file dialog takes them; the text already names the
-// patterns for the entries that show them, so only the patterns are added.
+// The entry's name without the pattern list its text ends with ("Quick Time files").
+QString FilterName(const OpenDialogFilter& filter);
+
+// "Name (*.a *.b)" as a Qt file dialog takes it; the dialog hides the patterns, so each
+// entry shows its name once and the drop-down stays narrow.
 QString QtFilterLine(const OpenDialogFilter& filter);
 
 } // namespace quavix::conversion

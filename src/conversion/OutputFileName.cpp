@@ -7,10 +7,17 @@ QString OutputBaseName(const QString& output) {
     const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
     if (slash >= 0)
         name = name.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
     return name;
+}
+
+QString OutputNameProblem(const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return kOutputNameEmpty;
+    if (name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0)) ||
+        trimmed == QLatin1String(".") || trimmed == QLatin1String(".."))
+        return kOutputNamePathLike;
+    return {};
 }
 
 QString UniqueOutputName(const QString& folder, QString base, const QString& extension,

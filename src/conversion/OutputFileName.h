@@ -6,8 +6,17 @@
 
 namespace quavix::conversion {
 
-// The file-name part of `output` without its last extension ("a/b/clip.x" -> "clip").
+// The file-name part of `output` ("a/b/meeting.2024.final" -> "meeting.2024.final"). The
+// name is written as the task list shows it, output name then extension, so a dot in a
+// renamed name is part of the name, not an extension to drop.
 QString OutputBaseName(const QString& output);
+
+// Why a name entered for a task's output cannot be used: empty (blanks only) or path-like
+// (a folder separator, or "." / ".."). Empty when the name is fine.
+inline const QString kOutputNameEmpty = QStringLiteral("新しい名前を入力してください。");
+inline const QString kOutputNamePathLike =
+    QStringLiteral("名前に「/」「\\」は使えません。別の名前を入力してください。");
+QString OutputNameProblem(const QString& name);
 
 // Longest name a folder entry may have on the platform's file systems, in bytes.
 inline constexpr int kMaxFileNameBytes = 255;

@@ -211,8 +211,10 @@ TEST(OptionTextTools, MergeReaders) {
 
 TEST(OutputFileName, BaseAndCollisions) {
     EXPECT_EQ(OutputBaseName("clip_mp4_Output_1"), "clip_mp4_Output_1");
-    EXPECT_EQ(OutputBaseName("/x/y/name.with.dots"), "name.with");
-    EXPECT_EQ(OutputBaseName("C:\\out\\a.b"), "a");
+    // A renamed name keeps its dots: the file is written as the list shows it.
+    EXPECT_EQ(OutputBaseName("/x/y/name.with.dots"), "name.with.dots");
+    EXPECT_EQ(OutputBaseName("C:\\out\\a.b"), "a.b");
+    EXPECT_EQ(OutputBaseName("meeting.2024.final"), "meeting.2024.final");
 
     QSet<QString> existing;
     auto exists = [&existing](const QString& p) { return existing.contains(p); };
@@ -251,7 +253,15 @@ TEST(OpenDialogFilters, TwelveEntriesInOrder) {
     EXPECT_EQ(filters[10].Patterns,
               QStringList({"*.mts", "*.ts", "*.m2ts", "*.m2t", "*.tp", "*.trp"}));
     EXPECT_EQ(filters[11].Text, "すべてのファイル (*.*)");
-    EXPECT_EQ(QtFilterLine(filters[6]), "Quick Time files (*.mov) (*.mov)");
+    // The dialog gets each name once, followed by the patterns it hides.
+    EXPECT_EQ(QtFilterLine(filters[6]), "Quick Time files (*.mov)");
+    EXPECT_EQ(FilterName(filters[0]), "すべてのサポートフォーマット");
+    EXPECT_EQ(FilterName(filters[11]), "すべてのファイル");
+    for (const OpenDialogFilter& f : filters) {
+        const QString line = QtFilterLine(f);
+        EXPECT_EQ(line.count(u'('), 1) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(" (" + f.Patterns.join(u' ') + ")")) << line.toStdString();
+    }
 }
 
 TEST(Thumbnail, ShrinksToFitAndCentresOnBlack) {
@@ -278,3 +288,17 @@ TEST(Thumbnail, ShrinksToFitAndCentresOnBlack) {
 }
 
 } // namespace
+
+// Names a rename must refuse: empty or blank, and anything path-like.
+TEST(OutputNames, EmptyAndPathLikeNamesAreRefused) {
+    const struct {
+        const char* name;
+        QString problem;
+    } cases[] = {{"", kOutputNameEmpty},          {"   ", kOutputNameEmpty},
+                 {"a/b", kOutputNamePathLike},    {"/abs", kOutputNamePathLike},
+                 {"a\\b", kOutputNamePathLike},   {".", kOutputNamePathLike},
+                 {"..", kOutputNamePathLike},     {"meeting.2024.final", QString()},
+                 {"会議 2024", QString()},        {".hidden_ok", QString()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OutputNameProblem(QString::fromUtf8(c.name)), c.problem) << c.name;
+}

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "core/ITaskListHost.h"
 #include "engine/TFFDecoder.h"
+#include "conversion/OutputFileName.h"
 #include "ui/controls/TGlyfScrollBar.h"
 #include "ui/core/TForm_Tips.h"
 #include "ui/list/RowBlend.h"
@@ -405,4 +406,82 @@ TEST(TaskListPaint, RowsShowTheirThumbnailsProgressAndOverlays) {
               list.pixel(10 + 144 + 300, RowTop(0, 0) + 14));
     QDir().mkpath(QString::fromStdString(fixtures::Dir()) + "/screenshots");
     list.save(QString::fromStdString(fixtures::Dir()) + "/screenshots/task_list.png");
+}
+
+// Empty and path-like names are refused with a message; a name with dots is kept whole.
+TEST(TaskListView, RenameRefusesEmptyAndPathLikeNames) {
+    ListFixture f(1);
+    f.state.Tasks.SelectedIndex = 0;
+    QStringList shown;
+    auto rename = [&](const QString& name) {
+        QTimer::singleShot(0, &f.tips, [&f, &shown, name] {
+            QTest::qWaitFor([&] { return f.tips.isVisible(); }, 2000);
+            f.tips.Rename->setText(name);
+            QTest::mouseClick(f.tips.OK_BUTTON, Qt::LeftButton);
+            QTimer::singleShot(0, &f.tips, [&f, &shown] {
+                if (!QTest::qWaitFor([&] { return f.tips.isVisible(); }, 500))
+                    return;
+                shown << f.tips.Memo1->toPlainText();
+                QTest::mouseClick(f.tips.OK_BUTTON, Qt::LeftButton);
+            });
+        });
+        f.view->RenameSelected();
+    };
+    // The rename box as the user sees it.
+    QTimer::singleShot(0, &f.tips, [&f] {
+        QTest::qWaitFor([&] { return f.tips.isVisible(); }, 2000);
+        QDir().mkpath(QString::fromStdString(fixtures::Dir()) + "/screenshots");
+        f.tips.grab().save(QString::fromStdString(fixtures::Dir()) +
+                           "/screenshots/tips_rename.png");
+        QTest::mouseClick(f.tips.CANCEL_BUTTON, Qt::LeftButton);
+    });
+    f.view->RenameSelected();
+    const struct {
+        QString name;
+        QString message;
+    } refused[] = {{"", conversion::kOutputNameEmpty},
+                   {"  ", conversion::kOutputNameEmpty},
+                   {"../up", conversion::kOutputNamePathLike},
+                   {"a/b", conversion::kOutputNamePathLike}};
+    for (const auto& c : refused) {
+        shown.clear();
+        rename(c.name);
+        EXPECT_EQ(f.state.Tasks[0]->outname, "clip_0") << c.name.toStdString();
+        EXPECT_EQ(shown, QStringList{c.message}) << c.name.toStdString();
+    }
+    shown.clear();
+    rename("meeting.2024.final");
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(f.state.Tasks[0]->outname, "meeting.2024.final");
+    EXPECT_EQ(f.state.Tasks[0]->OUTPUT, "meeting.2024.final");
+    EXPECT_EQ(conversion::OutputBaseName(f.state.Tasks[0]->OUTPUT) + f.state.Tasks[0]->EXT,
+              "meeting.2024.final.mp4");
+}
+
+// Four-letter formats and long values stay in their columns: nothing is drawn in the gap
+// before the next column, whatever the value.
+TEST(TaskListPaint, RowTextsEndBeforeTheNextColumn) {
+    ListFixture f(2);
+    f.state.Tasks.SelectedIndex = -1;
+    core::TDVDItem& plain = *f.state.Tasks[0];
+    core::TDVDItem& wide = *f.state.Tasks[1];
+    plain.S_EXT.clear();
+    plain.EXT = ".";
+    plain.Size_s = plain.Size_t = "";
+    wide.S_EXT = "RMVB";
+    wide.EXT = ".webm";
+    wide.Size_s = "12345.6 MB";
+    wide.Size_t = "99999 MB";
+    f.view->Repaint();
+    const QImage& list = f.view->Composed();
+    // Row coordinates of the gaps: before "デュレーション:" / "解像度:" (x 250) and before the
+    // right column's values (x 570), on the two value lines.
+    for (int gapEnd : {250, 570}) {
+        for (int y = 42; y < 70; ++y) {
+            for (int x = gapEnd - 4; x < gapEnd; ++x) {
+                const QPoint a(10 + x, RowTop(0, 0) + y), b(10 + x, RowTop(1, 0) + y);
+                ASSERT_EQ(list.pixel(a), list.pixel(b)) << "row x " << x << " y " << y;
+            }
+        }
+    }
 }

@@ -21,6 +21,8 @@ QFont RowFont(bool bold) {
 }
 
 const QColor kRowText(0x32, 0x32, 0x32); // 3289650
+constexpr int kSmallestRowFont = 9;          // pixels; smaller is no longer readable
+constexpr int kColumnGap = 4;
 
 QString SourceSize(const core::TDVDItem& task) {
     const QString size = QString::number(task.Title.Video.Width) + QLatin1Char('x') +
@@ -65,6 +67,26 @@ void TaskListPainter::TextIn(QPainter& p, const QRect& r, const QString& text, i
     const QFontMetrics& fm = p.font().bold() ? m_boldMetrics : m_metrics;
     const QString shown = fm.elidedText(text, Qt::ElideRight, r.width());
     p.drawText(r, align | Qt::AlignTop | Qt::TextSingleLine, shown);
+}
+
+void TaskListPainter::TextFit(QPainter& p, int x, int y, int right, const QString& text) {
+    // The columns are fixed: a long value is drawn smaller, then cut, never over the next one.
+    const int width = right - x;
+    if (m_metrics.horizontalAdvance(text) <= width) {
+        Text(p, x, y, text);
+        return;
+    }
+    QFont small = m_font;
+    for (int size = m_font.pixelSize() - 1; size >= kSmallestRowFont; --size) {
+        small.setPixelSize(size);
+        if (QFontMetrics(small).horizontalAdvance(text) <= width)
+            break;
+    }
+    const QFontMetrics fm(small);
+    p.save();
+    p.setFont(small);
+    p.drawText(x, y + m_metrics.ascent(), fm.elidedText(text, Qt::ElideRight, width));
+    p.restore();
 }
 
 const QImage& TaskListPainter::ScaledProgress(int width) {
@@ -125,22 +147,25 @@ void TaskListPainter::TaskLayout(QPainter& p, const core::TDVDItem& task, int in
     p.setFont(m_font);
 
     Text(p, 155, 28, QStringLiteral("ソースファイル:"));
-    Text(p, 155, 42, QStringLiteral("フォーマット: ") + task.S_EXT);
-    Text(p, 250, 42, QStringLiteral("デュレーション: ") + task.length);
-    Text(p, 155, 57, QStringLiteral("Size: ") + task.Size_s);
-    Text(p, 250, 57, QStringLiteral("解像度: ") + SourceSize(task));
+    // Each text ends a few pixels before the column to its right.
+    constexpr int kLeftEnd = 250 - kColumnGap, kMiddleEnd = 470 - kColumnGap;
+    constexpr int kRightEnd = 570 - kColumnGap, kRowEnd = listgeo::RowWidth - kColumnGap;
+    TextFit(p, 155, 42, kLeftEnd, QStringLiteral("フォーマット: ") + task.S_EXT);
+    TextFit(p, 250, 42, kMiddleEnd, QStringLiteral("デュレーション: ") + task.length);
+    TextFit(p, 155, 57, kLeftEnd, QStringLiteral("Size: ") + task.Size_s);
+    TextFit(p, 250, 57, kMiddleEnd, QStringLiteral("解像度: ") + SourceSize(task));
 
     Text(p, 470, 28, QStringLiteral("出力ファイル:"));
-    Text(p, 570, 28, profiles::CompressionRatioText(task.Size_s, task.Size_t));
-    Text(p, 470, 42, QStringLiteral("フォーマット: ") + OutputFormat(task));
+    TextFit(p, 570, 28, kRowEnd, profiles::CompressionRatioText(task.Size_s, task.Size_t));
+    TextFit(p, 470, 42, kRightEnd, QStringLiteral("フォーマット: ") + OutputFormat(task));
     if (state.dvdMode)
-        Text(p, 570, 42, QStringLiteral("Duration:") + task.length);
+        TextFit(p, 570, 42, kRowEnd, QStringLiteral("Duration:") + task.length);
     else
-        Text(p, 570, 42,
-             QStringLiteral("デュレーション: ") +
-                 core::MicrosecondsToTimeText(task.EndTime - task.StartTime));
-    Text(p, 470, 57, QStringLiteral("Size: ") + task.Size_t);
-    Text(p, 570, 57, QStringLiteral("解像度: ") + OutputSize(task));
+        TextFit(p, 570, 42, kRowEnd,
+                QStringLiteral("デュレーション: ") +
+                    core::MicrosecondsToTimeText(task.EndTime - task.StartTime));
+    TextFit(p, 470, 57, kRightEnd, QStringLiteral("Size: ") + task.Size_t);
+    TextFit(p, 570, 57, kRowEnd, QStringLiteral("解像度: ") + OutputSize(task));
 
     // Badges.
     if (task.Merge || task.done || state.converting) {

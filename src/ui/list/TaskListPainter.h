@@ -50,6 +50,8 @@ private:
     void DownloadLayout(QPainter& p, const core::TDVDItem& task);
     void ProgressOverlay(const core::TDVDItem& task);
     void Text(QPainter& p, int x, int y, const QString& text);
+    // Text at x, y that ends before `right`: drawn smaller when needed, then cut.
+    void TextFit(QPainter& p, int x, int y, int right, const QString& text);
     void TextIn(QPainter& p, const QRect& r, const QString& text, int align = Qt::AlignLeft);
     const QImage& ScaledProgress(int width);
 

@@ -1,5 +1,6 @@
 #include "ui/list/TaskListView.h"
 
+#include "conversion/OutputFileName.h"
 #include "core/SetupKeys.h"
 #include "ui/controls/TGlyfScrollBar.h"
 #include "ui/core/FileManager.h"
@@ -373,6 +374,10 @@ void TaskListView::RenameSelected() {
     const std::optional<QString> name = m_tips.AskRename(task->outname);
     if (!name)
         return;
+    if (const QString problem = conversion::OutputNameProblem(*name); !problem.isEmpty()) {
+        m_tips.ShowText(problem, 0);
+        return;
+    }
     if (OutputNameTaken(m_state.Tasks, m_state.Tasks.SelectedIndex, *name)) {
         m_tips.ShowText(kNameTaken, 0);
         return;
