@@ -44,8 +44,11 @@ double SizeInMegabytes(const QString& text) {
     double value = core::ParseReal(text.left(std::max<qsizetype>(0, text.size() - 2)), &ok);
     if (!ok)
         value = 0;
+    // The probe writes small sources in KB: read them as such, not as megabytes.
     if (text.endsWith(QLatin1String("GB")))
         value *= 1024;
+    else if (text.endsWith(QLatin1String("KB")))
+        value /= 1024;
     return value;
 }
 

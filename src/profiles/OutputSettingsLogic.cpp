@@ -80,6 +80,12 @@ SettingsTexts OutputSettingsLogic::Texts() const {
     return t;
 }
 
+bool ExternalEngineChosen(const conversion::OutputSettingsState& s) {
+    const QString encoder = s.Video_Encoder.Text().toLower();
+    return encoder == QLatin1String("h265") || encoder == QLatin1String("vp9") ||
+           s.Video_size1.Text() == QLatin1String("3840*2160");
+}
+
 bool OutputSettingsLogic::FillSettingsLists(int p, core::TDVDItem& t) {
     const bool filled = profiles::FillSettingsLists(m_ctx.Profiles, p, t, m_ctx.Settings, Filling);
     m_ctx.View.SettingsChanged();
@@ -117,9 +123,7 @@ void OutputSettingsLogic::Video_size1Change() {
                                &s.Video_Encoder, &AspectRatio, &s.Vbr_value, &s.Norm})
         list->Enabled = VideoControlsEnabled;
 
-    const QString encoder = s.Video_Encoder.Text().toLower();
-    ExternalEngine = encoder == QLatin1String("h265") || encoder == QLatin1String("vp9") ||
-                     resolution == QLatin1String("3840*2160");
+    ExternalEngine = ExternalEngineChosen(s);
 
     if (Filling) {
         m_ctx.View.SettingsChanged();

@@ -26,6 +26,10 @@ inline const QString kDialogMergeTip =
                    "  一つのビデオファイルにマージされます。\r"
                    "2.ビデオトリミングを使用した場合、この機能は無効です。");
 
+// The lists as they stand hand the video to the external encoder: "h265" or "vp9" chosen,
+// or the size "3840*2160". Whoever filled the lists (a change, the picker, the probe).
+bool ExternalEngineChosen(const conversion::OutputSettingsState& settings);
+
 struct OutputSettingsContext {
     core::TaskList& Tasks;
     ProfileState& Profiles;

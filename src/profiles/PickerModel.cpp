@@ -181,8 +181,17 @@ void PickerModel::Paint(QPainter& painter, int width, int height) const {
         painter.drawText(QRect(page.X, page.y + 8, page.w, page.h - 8),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, page.text);
     }
+    const TSpriteEngine& tiles = Pages[CurrentPage].sprite;
+    for (int i = 0; i < tiles.Count(); ++i) {
+        const TPlayer& tile = tiles.At(i);
+        if (tile.ProfileIndex != CurrentProfile || !tiles.Shown(tile))
+            continue;
+        painter.setPen(QPen(QColor(kCurrentTileMark), 2));
+        painter.setBrush(QColor(kCurrentTilePlate));
+        painter.drawRoundedRect(QRectF(tiles.ShownRect(tile)).adjusted(-4, -4, 4, 4), 6, 6);
+    }
     painter.setRenderHint(QPainter::Antialiasing, false);
-    Pages[CurrentPage].sprite.Draw(painter, PickerFont(), width, height);
+    tiles.Draw(painter, PickerFont(), width, height);
     painter.restore();
 }
 

@@ -32,6 +32,9 @@ inline constexpr uint32_t kPickerFrameColour = 11775661;
 inline constexpr uint32_t kTabHoverColour = 15130590;
 inline constexpr uint32_t kTabNormalColour = 14208716;
 QColor WindowsColour(uint32_t value);
+// The plate and ring behind the tiles of the profile in use (RGB).
+inline constexpr QRgb kCurrentTileMark = 0xff2f7de1;
+inline constexpr QRgb kCurrentTilePlate = 0xffcfe0f7;
 
 // The panel slides in from the right, its right edge still, then settles further left.
 inline constexpr int PickerSlideLeft = 73;
@@ -60,6 +63,8 @@ public:
     std::array<TMYPages, CategoryCount> Pages;
     int CurrentPage = PickerStartPage;
     bool OverCanvas = false;
+    // The profile in use: its tiles are marked so it can be told from same-looking ones.
+    int CurrentProfile = -1;
 
     // Every page from the profile array: the user profiles, the recent list, the catalogue
     // pages.

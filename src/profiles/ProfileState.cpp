@@ -17,14 +17,15 @@ CatalogueLoad ProfileState::LoadCatalogue(const QString& path, QString* error) {
 CatalogueLoad ProfileState::LoadCatalogueText(const QString& text, QString* error) {
     CatalogueParse parse = ParseCatalogue(text);
     Formats = std::move(parse.Formats);
-    LastCatalogueIndex = -1;
+    // The records read so far are catalogue records even when the file breaks off: they
+    // must not pass for user profiles, nor be overwritten by the next saved one.
+    LastCatalogueIndex = Count() - 1;
     if (!parse.Complete) {
         if (error)
             *error = parse.Error;
         return CatalogueLoad::Incomplete;
     }
     SortCatalogue(Formats);
-    LastCatalogueIndex = Count() - 1;
     return CatalogueLoad::Loaded;
 }
 

@@ -72,6 +72,13 @@ void QualitySlider::Release(bool taskListEmpty) {
         PlaceAt(0);
 }
 
+bool QualitySlider::ClickStop(int stop) {
+    if (stop < 0 || stop >= QualityStopCount || !KnobEnabled || !StopEnabled[stop])
+        return false;
+    PlaceAt(stop);
+    return true;
+}
+
 std::optional<int> QualitySlider::Move(int cursorX) {
     if (!Dragging)
         return std::nullopt;

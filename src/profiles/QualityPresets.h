@@ -54,6 +54,9 @@ public:
     // A move during a drag; answers the stop the knob moved to, whose resolution entry the
     // caller then selects in the settings dialog when the list holds it.
     std::optional<int> Move(int cursorX);
+    // A click on a stop's button: the knob goes there as a drag onto it would. Answers
+    // whether it moved (only an enabled stop of an enabled slider takes the knob).
+    bool ClickStop(int stop);
 };
 
 } // namespace quavix::profiles

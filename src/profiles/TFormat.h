@@ -37,6 +37,9 @@ struct TFormat {
     QString VideoEncoder;
     int Norm = 0; // 0 automatic, 1 PAL, 2 NTSC
     int Formate = 0;
+    // A user profile's catalogue profile (its extension, label, icon and lists); -1 for a
+    // catalogue profile itself or a user profile whose base is unknown.
+    int BaseIndex = -1;
 };
 
 } // namespace quavix::profiles

@@ -125,8 +125,10 @@ int LoadUserProfiles(ProfileState& state, const core::IniFile& userIni) {
         TFormat f;
         // Only catalogue profiles serve as a base; a slot naming a user profile keeps
         // its own values without extension, label, icon or item lists.
-        if (slot.Index >= 0 && slot.Index <= state.LastCatalogueIndex)
+        if (slot.Index >= 0 && slot.Index <= state.LastCatalogueIndex) {
             f = state.Formats[slot.Index];
+            f.BaseIndex = slot.Index;
+        }
         f.Name = slot.Name;
         f.categoryid = slot.categoryid;
         SetParameters(f, slot);
@@ -136,19 +138,30 @@ int LoadUserProfiles(ProfileState& state, const core::IniFile& userIni) {
     return loaded;
 }
 
+int CatalogueBase(const ProfileState& state, int index) {
+    if (index >= 0 && index <= state.LastCatalogueIndex)
+        return index;
+    const TFormat* f = state.At(index);
+    return f ? f->BaseIndex : -1;
+}
+
 bool SaveUserProfile(ProfileState& state, core::IniFile& userIni, const core::TDVDItem& task,
                      const QString& name) {
     const QList<UserProfileSlot> stored = ReadUserSlots(userIni);
+    // A task that used a user profile is stored against that profile's catalogue base, so
+    // the next start still finds the extension, label, icon and lists.
+    const int base = CatalogueBase(state, task.Index);
+    const int storedIndex = base >= 0 ? base : task.Index;
     bool written = true;
     for (int n = ProfileState::MaxUserProfiles - 1; n >= 1; --n)
         written = userIni.WriteValues(UserSlotSection(n + 1), SlotValues(stored[n - 1])) && written;
 
     UserProfileSlot newest;
-    newest.Index = task.Index;
+    newest.Index = storedIndex;
     newest.Name = name;
     newest.categoryid = UserCategory;
-    if (const TFormat* base = state.At(task.Index))
-        newest.Icon = base->Icon;
+    if (const TFormat* baseProfile = state.At(storedIndex))
+        newest.Icon = baseProfile->Icon;
     newest.Width = task.Width;
     newest.Height = task.Height;
     newest.Video_Bitrate = task.Video_Bitrate;
@@ -173,8 +186,9 @@ bool SaveUserProfile(ProfileState& state, core::IniFile& userIni, const core::TD
     for (int i = state.Count() - 1; i >= first + 1; --i)
         state.Formats[i] = state.Formats[i - 1];
     TFormat f;
-    if (const TFormat* base = state.At(task.Index))
-        f = *base;
+    if (const TFormat* baseProfile = state.At(storedIndex))
+        f = *baseProfile;
+    f.BaseIndex = base;
     f.Name = name;
     f.categoryid = UserCategory;
     SetParameters(f, task);

@@ -39,6 +39,10 @@ QList<UserProfileSlot> ReadUserSlots(const core::IniFile& userIni);
 // Appends the stored user profiles behind the catalogue; answers how many were loaded.
 int LoadUserProfiles(ProfileState& state, const core::IniFile& userIni);
 
+// The catalogue profile a profile index goes back to: itself for a catalogue profile, a
+// user profile's base, -1 when unknown.
+int CatalogueBase(const ProfileState& state, int index);
+
 // Stores the task's settings as the newest user profile under `name`, in the file (older
 // slots move down, the oldest falls off) and in the array. Answers false when the file
 // could not be written; the array is updated either way.

@@ -423,9 +423,10 @@ TEST(ProfileStateLoad, IncompleteCatalogueKeepsRecordsButSkipsTheSetUp) {
     EXPECT_EQ(state.LoadCatalogueText(text, &error), CatalogueLoad::Incomplete);
     EXPECT_FALSE(error.isEmpty());
     ASSERT_EQ(state.Count(), 2);
-    // Not sorted, not renumbered.
+    // Not sorted, not renumbered, but still catalogue records: no user profile among them.
     EXPECT_EQ(state.Formats[0].categoryid, 3);
-    EXPECT_EQ(state.LastCatalogueIndex, -1);
+    EXPECT_EQ(state.LastCatalogueIndex, 1);
+    EXPECT_EQ(state.UserProfileCount(), 0);
 }
 
 TEST(ProfileStateLoad, PagesListCatalogueProfilesInArrayOrder) {

@@ -274,3 +274,36 @@ TEST(ProfileBar, SlicesAndDrawing) {
 
 } // namespace
 } // namespace quavix::testing
+
+namespace quavix::testing {
+namespace {
+// The tiles of the profile in use stand on a marked plate; others do not.
+TEST(PickerModelMark, TheProfileInUseIsMarked) {
+    ProfileState profiles;
+    for (int i = 0; i < 3; ++i) {
+        TFormat f;
+        f.Icon = "MP4";
+        f.Name = QString("p%1").arg(i);
+        f.categoryid = 2;
+        profiles.Formats.append(f);
+    }
+    profiles.LastCatalogueIndex = 2;
+    profiles::PickerModel model(QStringLiteral(QUAVIX_BIN_DIR));
+    model.BuildPages(profiles, {});
+    const profiles::TSpriteEngine& page = model.Pages[2].sprite;
+    ASSERT_EQ(page.Count(), 3);
+    auto plateAt = [&](const QImage& canvas, int tile) {
+        const QRect r = page.ShownRect(page.At(tile));
+        return canvas.pixel(r.left() - 2, r.center().y()) == profiles::kCurrentTilePlate ||
+               canvas.pixel(r.left() - 3, r.center().y()) == profiles::kCurrentTileMark;
+    };
+    model.CurrentProfile = 1;
+    const QImage marked = model.Paint();
+    EXPECT_FALSE(plateAt(marked, 0));
+    EXPECT_TRUE(plateAt(marked, 1));
+    EXPECT_FALSE(plateAt(marked, 2));
+    model.CurrentProfile = -1;
+    EXPECT_FALSE(plateAt(model.Paint(), 1));
+}
+} // namespace
+} // namespace quavix::testing

@@ -241,7 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompressionRatio,
                                            RatioCase{"0 MB", "40 MB", "圧縮比: 0 %"},
                                            RatioCase{"junk", "40 MB", "圧縮比: 0 %"},
                                            RatioCase{"", "", "圧縮比: 0 %"},
-                                           RatioCase{"100 MB", "", "圧縮比: 100 %"}));
+                                           RatioCase{"100 MB", "", "圧縮比: 100 %"},
+                                           // Small sources are sized in KB.
+                                           RatioCase{"529 KB", "1 MB", "圧縮比: 0 %"},
+                                           RatioCase{"2048 KB", "1 MB", "圧縮比: 50 %"},
+                                           RatioCase{"1024 KB", "0 MB", "圧縮比: 100 %"}));
 
 } // namespace
 } // namespace quavix::testing

@@ -133,24 +133,45 @@ TEST_F(UserProfileStore, OlderUserProfilesShiftUnderStoredIndexes) {
     IniFile ini(Path());
     ASSERT_TRUE(SaveUserProfile(state, ini, SavedTask(1, 100), "Y")); // base .e2
     ASSERT_TRUE(SaveUserProfile(state, ini, SavedTask(2, 200), "X")); // base .e3
-    // Now X is at 10 and Y at 11. A task derived from Y (index 11) is saved: the newer
-    // neighbour X moves into 11 first, so the new profile takes X's base strings.
+    // Now X is at 10 and Y at 11. A task derived from Y (index 11) is saved: it goes back
+    // to Y's catalogue base (.e2), whatever the shift does to the user profiles.
     ASSERT_TRUE(SaveUserProfile(state, ini, SavedTask(11, 300), "Z"));
     ASSERT_EQ(state.UserProfileCount(), 3);
     EXPECT_EQ(state.Formats[10].Name, "Z");
-    EXPECT_EQ(state.Formats[10].Format, ".e3");
+    EXPECT_EQ(state.Formats[10].Format, ".e2");
     EXPECT_EQ(state.Formats[11].Name, "X");
     EXPECT_EQ(state.Formats[12].Name, "Y");
-    // The file records the icon the index named before the shift, Y's.
     EXPECT_EQ(ini.ReadString("Save_1", "Icon", ""), "ICON2");
-    EXPECT_EQ(ini.ReadInteger("Save_1", "Index", 0), 11);
-    // At the next start a base index above the catalogue gets no base strings.
+    EXPECT_EQ(ini.ReadInteger("Save_1", "Index", 0), 1);
+    // At the next start Z still has its extension, label, icon and lists.
     ProfileState reloaded = Catalogue();
     ASSERT_EQ(LoadUserProfiles(reloaded, ini), 3);
     EXPECT_EQ(reloaded.Formats[10].Name, "Z");
-    EXPECT_TRUE(reloaded.Formats[10].Format.isEmpty());
-    EXPECT_TRUE(reloaded.Formats[10].Icon.isEmpty());
+    EXPECT_EQ(reloaded.Formats[10].Format, ".e2");
+    EXPECT_EQ(reloaded.Formats[10].Icon, "ICON2");
+    EXPECT_EQ(reloaded.Formats[10].Resolution, reloaded.Formats[1].Resolution);
     EXPECT_EQ(reloaded.Formats[10].Width, 300);
+    // A profile saved from Z after the restart keeps the same base.
+    ASSERT_TRUE(SaveUserProfile(reloaded, ini, SavedTask(10, 400), "W"));
+    EXPECT_EQ(reloaded.Formats[10].Format, ".e2");
+    EXPECT_EQ(ini.ReadInteger("Save_1", "Index", 0), 1);
+}
+
+// After a catalogue that broke off, a save lands behind the records read so far and
+// overwrites none of them.
+TEST_F(UserProfileStore, SaveAfterABrokenCatalogueKeepsItsRecords) {
+    QList<ProductText> products = ProductsWithCategories({2, 2, 3});
+    ProfileState state;
+    ASSERT_EQ(state.LoadCatalogueText(CatalogueText(products, false)), CatalogueLoad::Incomplete);
+    const QList<TFormat> before = state.Formats;
+    ASSERT_EQ(before.size(), 3);
+    IniFile ini(Path());
+    ASSERT_TRUE(SaveUserProfile(state, ini, SavedTask(0, 640), "mine"));
+    ASSERT_EQ(state.Count(), 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(state.Formats[i].Name, before[i].Name) << i;
+    EXPECT_EQ(state.Formats[3].Name, "mine");
+    EXPECT_EQ(state.UserProfileCount(), 1);
 }
 
 TEST_F(UserProfileStore, LoadingSkipsEmptySlotsAndDefaultsBadKeys) {

@@ -99,6 +99,30 @@ TEST(QualitySliderUi, DisabledStopRefusesTheKnob) {
     EXPECT_TRUE(c.quality->QC_1080->Down());
 }
 
+// A click on an enabled stop button moves the knob there with a drag's effects; a click
+// on a disabled stop changes nothing.
+TEST(QualitySliderUi, ClickOnAStopMovesTheKnobThere) {
+    Controls c("ui_quality_click");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.window));
+    const int start = c.KnobLeftInPanel();
+    QTest::mouseClick(c.quality->QC_720, Qt::LeftButton);
+    EXPECT_EQ(c.world.quality.Stop, 2);
+    EXPECT_EQ(c.KnobLeftInPanel(), start + 90);
+    EXPECT_TRUE(c.quality->QC_720->Down());
+    EXPECT_FALSE(c.quality->QC_AUTO->Down());
+    EXPECT_EQ(c.world.settings.Video_size1.Text(), "1280*720");
+    EXPECT_EQ(c.a->Width, 1280);
+    EXPECT_EQ(c.a->Height, 720);
+    // The MP4 profile offers no 4K: its button refuses the knob.
+    QTest::mouseClick(c.quality->QC_4K, Qt::LeftButton);
+    EXPECT_EQ(c.world.quality.Stop, 2);
+    EXPECT_EQ(c.a->Width, 1280);
+    QTest::mouseClick(c.quality->QC_AUTO, Qt::LeftButton);
+    EXPECT_EQ(c.world.quality.Stop, 0);
+    EXPECT_EQ(c.KnobLeftInPanel(), start);
+    EXPECT_TRUE(c.quality->QC_AUTO->Down());
+}
+
 TEST(QualitySliderUi, ReleaseOverAnEmptyListGoesBackToAuto) {
     UiWorld w("ui_quality_empty");
     QWidget window;

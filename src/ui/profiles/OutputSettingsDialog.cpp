@@ -150,6 +150,7 @@ TForm_Set::TForm_Set(const QString& appDir, profiles::OutputSettingsLogic& logic
     connect(ok_button, &TGlyfButton::clicked, this, &TForm_Set::accept);
     connect(cancel_button, &TGlyfButton::clicked, this, &TForm_Set::reject);
     connect(zvxsys_max, &TGlyfButton::clicked, this, &TForm_Set::reject);
+    SetKeyButtons(ok_button, cancel_button);
 
     connect(&viewSignals, &SettingsViewSignals::settingsChanged, this, &TForm_Set::LoadFromState);
     LoadFromState();

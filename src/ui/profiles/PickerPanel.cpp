@@ -4,7 +4,9 @@
 #include "ui/controls/TMYPaintBox.h"
 #include "ui/profiles/SettingsViewSignals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -46,6 +48,9 @@ void PickerPanel::RebuildUserPage() {
 
 void PickerPanel::SlideIn() {
     m_slideGeometries.clear();
+    m_model.CurrentProfile = m_logic.Context().Profiles.CurrentIndex;
+    // Esc and a press outside the panel close it without choosing.
+    qApp->installEventFilter(this);
     raise();
     for (const PickerSlideStep& step : PickerSlideSteps(PickerPanelWidth)) {
         setGeometry(step.Left, PickerTop, step.Width, PickerPanelHeight);
@@ -68,7 +73,33 @@ void PickerPanel::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void PickerPanel::hideEvent(QHideEvent* e) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(e);
+}
+
+bool PickerPanel::ClosesWithoutChoice(QObject* watched, QEvent* event) {
+    if (!isVisible() || QApplication::activeModalWidget() || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != window())
+        return false;
+    if (event->type() == QEvent::KeyPress)
+        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    return !QRect(mapToGlobal(QPoint(0, 0)), size()).contains(at);
+}
+
 bool PickerPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (ClosesWithoutChoice(watched, event)) {
+        hide();
+        m_model.OverCanvas = false;
+        m_model.MouseLeave();
+        m_signals.RepaintTaskList();
+        // Esc is used up; a press goes on to what it was aimed at (the run button starts
+        // a conversion with the picker open, as it always could).
+        return event->type() == QEvent::KeyPress;
+    }
     if (watched != Menu_Canvas)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
@@ -116,6 +147,7 @@ void PickerPanel::Menu_CanvasMouseDown(const QPoint& p) {
     const OutputSettingsContext& ctx = m_logic.Context();
     if (!m_logic.ChooseProfile(chosen, m_model.CurrentCaption()))
         return;
+    m_model.CurrentProfile = ctx.Profiles.CurrentIndex;
     emit profileChosen(chosen);
     QCoreApplication::processEvents();
     m_model.RebuildRecentPage(ctx.Profiles, RecentPageIndexes(ctx.Profiles, ctx.SetupIni));

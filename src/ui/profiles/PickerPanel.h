@@ -42,8 +42,10 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
+    void hideEvent(QHideEvent*) override;
 
 private:
+    bool ClosesWithoutChoice(QObject* watched, QEvent* event);
     void Menu_CanvasMouseMove(const QPoint& p);
     void Menu_CanvasMouseDown(const QPoint& p);
     void Menu_CanvasMouseUp();

@@ -33,6 +33,7 @@ QualityPanel::QualityPanel(const QString& appDir, profiles::OutputSettingsLogic&
         const int knobCentre = profiles::QualitySlider::KnobLeftForStop(0, s) + 14;
         b->move(m_slider.ImageLeft + knobCentre - b->width() / 2, kStopTop);
         *buttons[s] = b;
+        connect(b, &TGlyfButton_trun::clicked, this, [this, s] { StopClick(s); });
     }
 
     QC_BUTTON = new SliderKnob(this);
@@ -53,6 +54,12 @@ void QualityPanel::Sync() {
         stops[s]->setEnabled(m_slider.StopEnabled[s]);
         stops[s]->SetDown(s == m_slider.Stop);
     }
+}
+
+void QualityPanel::StopClick(int stop) {
+    if (m_slider.ClickStop(stop))
+        m_logic.SelectQualityStop(stop);
+    Sync();
 }
 
 void QualityPanel::QC_BUTTONMouseDown(int globalX) {

@@ -40,6 +40,7 @@ public:
     void Sync();
 
 private:
+    void StopClick(int stop);
     void QC_BUTTONMouseDown(int globalX);
     void QC_BUTTONMouseMove(int globalX);
     void QC_BUTTONMouseUp();
