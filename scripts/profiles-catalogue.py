@@ -3,7 +3,8 @@
 
 The reader only looks at line positions, so every product must keep exactly the line layout
 written by product() below. Run from the repository root: /usr/bin/python3
-scripts/profiles-catalogue.py. The result is committed; this script is kept to regenerate it.
+scripts/profiles-catalogue.py. The result is committed and a test fails when it differs from
+what this script writes: change the catalogue here, then regenerate.
 """
 
 import os
@@ -70,6 +71,7 @@ AB_LOSSLESS = AUTO
 
 # Sample rates
 SR_STD = items(AUTO, [22050, 32000, 44100, 48000], " Hz")
+SR_AC3 = items(AUTO, [32000, 44100, 48000], " Hz")  # the rates AC-3 takes
 SR_HI = items(AUTO, [22050, 32000, 44100, 48000, 88200, 96000], " Hz")
 SR_FLV = items(AUTO, [11025, 22050, 44100], " Hz")
 SR_LOW = items(None, [8000, 16000, 22050], " Hz")
@@ -132,10 +134,18 @@ def audio(cat, ext, label, icon, name, desc, audio_rates, sample_rates, channels
         None)
 
 
-def three_gp(cat, label, icon, name, desc, w, h, ext=".3gp", video_enc="-1"):
-    add(cat, ext, label, icon, name, desc, res((176, 144), (320, 240), (352, 288)), FR_LOW,
-        VB_LOW, AB_MOBILE, SR_LOW, CH_MONO, "-1,aac", "-1,h263,mpeg4,libx264", w, h, -1, 15000,
-        8000, 12200, 1, "-1", video_enc)
+# Frame sizes the H.263 encoder (the 3GP default) takes.
+H263_SIZES = [(128, 96), (176, 144), (352, 288), (704, 576), (1408, 1152)]
+
+
+def three_gp(cat, label, icon, name, desc, w, h, ext=".3gp"):
+    # A QVGA phone gets MPEG-4 by default; an H.263 one is offered only the sizes H.263 takes.
+    if (w, h) in H263_SIZES:
+        video_enc, sizes = "-1", res((176, 144), (352, 288))
+    else:
+        video_enc, sizes = "mpeg4", res((176, 144), (320, 240), (352, 288))
+    add(cat, ext, label, icon, name, desc, sizes, FR_LOW, VB_LOW, AB_MOBILE, SR_LOW, CH_MONO,
+        "-1,aac", "-1,h263,mpeg4,libx264", w, h, -1, 15000, 8000, 12200, 1, "-1", video_enc)
 
 
 # ---------------------------------------------------------------- ビデオ
@@ -398,7 +408,7 @@ mp4(APPLE, "iPad mini", "IPAD", "iPad mini",
     video_list="-1,libx264,mpeg4")
 add(APPLE, ".ipod", "iPod", "IPOD", "iPod classic / nano",
     "iPod のビデオ再生用 320x240 MPEG-4。",
-    res((320, 240)), "15 fps,23.976 fps,29.97 fps", VB_SD, AB_AAC, SR_STD, CH_STEREO, "-1,aac",
+    res((320, 240)), items(AUTO, ["15", "23.976", "29.97"], " fps"), VB_SD, AB_AAC, SR_STD, CH_STEREO, "-1,aac",
     "mpeg4", 320, 240, 768000, -1, 44100, 128000, 2, "-1", "mpeg4")
 mp4(APPLE, "iPod touch", "IPOD", "iPod touch",
     "iPod touch 向け 1136x640 動画。", 1136, 640,
@@ -515,7 +525,7 @@ three_gp(NOKIA, "Nokia 3GP", "3GP", "Nokia 5310 / 6300 (3GP 320x240)",
 # ---------------------------------------------------------------- Sony
 add(SONY, ".psp", "PSP", "PSP", "PSP (PlayStation Portable)",
     "PSP のビデオ再生用 MPEG-4 (320x240)。",
-    res((320, 240)), "29.97 fps", VB_SD, AB_AAC, "24000 Hz", CH_STEREO, "-1,aac", "mpeg4",
+    res((320, 240)), items(AUTO, ["29.97"], " fps"), VB_SD, AB_AAC, "24000 Hz", CH_STEREO, "-1,aac", "mpeg4",
     320, 240, 768000, -1, 24000, 128000, 2, "-1", "mpeg4")
 mp4(SONY, "PS Vita", "PSVITA", "PlayStation Vita",
     "PS Vita 向け 960x544 H.264。", 960, 544, resolution=res((960, 544), (720, 408), (480, 272)),
@@ -609,12 +619,24 @@ add(OTHER, ".rm", "RM", "RM", "RealMedia ビデオ (RV20)",
     CH_STEREO, "-1,ac3", "rv20", 320, 240, -1, -1, 44100, 64000, 2, "-1", "rv20")
 add(OTHER, ".rm10", "RM10", "RM", "RealMedia ビデオ (RV10)",
     "古い RealPlayer 向けの RealVideo 1.0。",
-    res((320, 240), (352, 288), keep=True), FR_LOW, VB_LOW, AB_STD, SR_STD, CH_STEREO, "-1,ac3",
-    "rv10", 320, 240, -1, 15000, 22050, 64000, 2, "-1", "rv10")
+    res((320, 240), (352, 288), keep=True), FR_LOW, VB_LOW, AB_STD, SR_AC3, CH_STEREO, "-1,ac3",
+    "rv10", 320, 240, -1, 15000, 44100, 64000, 2, "-1", "rv10")
 add(OTHER, ".avi", "Car DVD", "AVI", "カーナビ / ポータブル DVD (AVI)",
     "カーナビやポータブル DVD プレーヤー向けの Xvid AVI。",
     res((720, 480), (640, 480), (480, 272)), FR_FILM, VB_SD, AB_MP3, SR_STD, CH_STEREO,
     ENC_AVI_A, ENC_AVI_V, 720, 480, 1500000, -1, 44100, 128000, 2, "libmp3lame", "libxvid")
+
+
+# Containers whose automatic audio is AC-3, and the sample rates AC-3 takes: an AC-3
+# profile offers no other rate.
+AC3_BY_DEFAULT = {".ac3", ".mkv", ".rm", ".rm10"}
+AC3_RATES = {"32000 Hz", "44100 Hz", "48000 Hz"}
+
+
+def offered_sample_rates(p):
+    if p.audio_enc != "ac3" and not (p.audio_enc == "-1" and p.ext in AC3_BY_DEFAULT):
+        return p.sample_rates
+    return ",".join(e for e in p.sample_rates.split(",") if e == AUTO or e in AC3_RATES)
 
 
 def product(pid, p):
@@ -628,7 +650,7 @@ def product(pid, p):
         f"    <FrameRate>{p.frame_rates}</FrameRate>",
         f"    <VideoBitrate>{p.video_rates}</VideoBitrate>",
         f"    <AudioBitrate>{p.audio_rates}</AudioBitrate>",
-        f"    <SampleRate>{p.sample_rates}</SampleRate>",
+        f"    <SampleRate>{offered_sample_rates(p)}</SampleRate>",
         f"    <Channel>{p.channels}</Channel>",
         f"    <AudioEnclist>{p.audio_list}</AudioEnclist>",
         f"    <VideoEnclist>{p.video_list}</VideoEnclist>" if p.video_list
@@ -659,12 +681,15 @@ def product(pid, p):
 
 
 def main():
+    import sys
     out = ['<Product version="1">']
     for i, p in enumerate(PRODUCTS):
         out += product(i + 1, p)
     out.append("</Product>")
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    with open(os.path.join(root, "data", "format.dat"), "w", encoding="utf-8-sig", newline="\n") as f:
+    # An argument writes elsewhere (the test compares that with the delivered file).
+    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "data", "format.dat")
+    with open(target, "w", encoding="utf-8-sig", newline="\n") as f:
         f.write("\n".join(out) + "\n")
     counts = {}
     for p in PRODUCTS:
