@@ -260,9 +260,11 @@ OutputBuild OptionBuilder::GetOutputOptions(core::TDVDItem& t) const {
             append(QStringLiteral("-b:v ") + QString::number(t.Video_Bitrate / 1000) + u'k');
         } else {
             const QString codec = IsAutomatic(t.VideoEncoder) ? dv : t.VideoEncoder.toLower();
-            const int64_t rate =
-                RoundHalfEven(double(t.Width) * double(t.Height) / BuilderRateDivisor(codec) *
-                              m_ctx.Compression.CompressPercent / 100.0);
+            // The remembered share applies only while the compression switch is down, as in
+            // the size estimate.
+            const int share = m_ctx.Compression.SwitchDown ? m_ctx.Compression.CompressPercent : 100;
+            const int64_t rate = RoundHalfEven(double(t.Width) * double(t.Height) /
+                                               BuilderRateDivisor(codec) * share / 100.0);
             append(QStringLiteral("-b:v ") + QString::number(rate) + u'k');
         }
     }
@@ -412,7 +414,9 @@ OutputBuild OptionBuilder::GetOutputOptions(core::TDVDItem& t) const {
         outExt = QStringLiteral("_rv20.rm");
     } else if (ext == QLatin1String(".webm")) {
         append(QStringLiteral("-f webm"));
-        keepCopy(vc, QStringLiteral("libvpx"));
+        // VP9 stays VP9; every other encoder becomes VP8.
+        const bool vp9 = vc == QLatin1String("vp9") || vc == QLatin1String("libvpx-vp9");
+        keepCopy(vc, vp9 ? QStringLiteral("libvpx-vp9") : QStringLiteral("libvpx"));
         keepCopy(ac, QStringLiteral("libvorbis"));
     } else if (ext == QLatin1String(".wmv")) {
         keepCopy(vc, QStringLiteral("wmv2"));

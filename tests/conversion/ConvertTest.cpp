@@ -86,6 +86,7 @@ TEST(Convert, RepresentativeProfiles) {
         {"ringtone", "h264", 36, nullptr, ".m4r.m4a", 0, "", 0, 0, 1, "aac", 2},
         {"AVI Xvid", "h264", 1, nullptr, ".avi", 1, "mpeg4", 320, 240, 1, "mp3", 2},
         {"WebM", "h264", 12, nullptr, ".webm", 1, "vp8", 320, 240, 1, "vorbis", 2},
+        {"WebM VP9", "h264", 13, nullptr, ".webm", 1, "vp9", 320, 240, 1, "vorbis", 2},
         {"WMV at 1280x720", "h264", 25, nullptr, ".wmv", 1, "wmv2", 1280, 720, 1, "wmav2", 2},
         {"MKV", "h264", 3, nullptr, ".mkv", 1, "h264", 320, 240, 1, "ac3", 2},
         {"MP3 from video", "h264", 27, nullptr, ".mp3", 0, "", 0, 0, 1, "mp3", 2},

@@ -202,11 +202,12 @@ TEST(OptionBuilder, ContainerRules) {
         {"rm10", 129, nullptr, {"-c:v rv10", "-r 15", "-ar 44100"}, {}, "_Output_1_rv10.rm"},
         {"rm", 128, nullptr, {"-c:v rv20", "-s 320x240"}, {}, "_Output_1_rv20.rm"},
         {"webm", 12, nullptr, {"-f webm", "-c:v libvpx", "-c:a libvorbis"}, {}, ".webm"},
-        {"webm with VP9 chosen still writes VP8",
+        {"webm keeps VP9 when VP9 is chosen", 13, nullptr, {"-c:v libvpx-vp9"}, {}, ".webm"},
+        {"webm turns another chosen encoder into VP8",
          13,
-         nullptr,
+         [](core::TDVDItem& t, BuilderRig&) { t.VideoEncoder = QStringLiteral("mpeg4"); },
          {"-c:v libvpx"},
-         {"-c:v libvpx-vp9"},
+         {"-c:v libvpx-vp9", "-c:v mpeg4"},
          ".webm"},
         {"wmv always scales", 2, nullptr, {"-c:v wmv2", "-c:a wmav2", "-s 1280x720"}, {}, ".wmv"},
         {"mkv is H.264 with AC-3",
@@ -400,6 +401,16 @@ TEST(OptionBuilder, StepRows) {
          },
          {"-b:v 3600k"},
          {},
+         ""},
+        {"switch up: the remembered share does not apply",
+         8,
+         [](core::TDVDItem&, BuilderRig& r) {
+             r.compression.SwitchEnabled = true;
+             r.compression.SwitchDown = false;
+             r.compression.CompressPercent = 0;
+         },
+         {"-b:v 7200k"},
+         {"-b:v 0k"},
          ""},
         {"H.265 rate and alias", 9, nullptr, {"-b:v 1600k", "-c:v libx265"}, {}, ""},
         {"low automatic audio rate",
@@ -658,10 +669,11 @@ TEST(OptionBuilder, OutputNames) {
     rig.existing << "/out/clip_mp4_Output_1_(new_1).mp4";
     EXPECT_EQ(rig.Build(task).FileName, "/out/clip_mp4_Output_1_(new_2).mp4");
 
-    // Folder without a trailing slash, and a user-edited output name with an extension.
+    // Folder without a trailing slash, and a user-edited output name with dots: written as
+    // the list shows it, name then extension.
     rig.outputFolder = QStringLiteral("/home/u/出力 フォルダ");
     task.OUTPUT = QStringLiteral("my \"best\" take.final");
-    EXPECT_EQ(rig.Build(task).FileName, "/home/u/出力 フォルダ/my \"best\" take.mp4");
+    EXPECT_EQ(rig.Build(task).FileName, "/home/u/出力 フォルダ/my \"best\" take.final.mp4");
 
     // Merge segments go to the merge folder and join the merge list.
     core::TDVDItem segment = SourceTask();
