@@ -228,19 +228,26 @@ conversion::ProbeReport TDvdVideoConverter::AddFiles(const QStringList& paths,
 void TDvdVideoConverter::ChooseFiles(int filterEntry) {
     if (IsConverting() || !m_probe->ConfirmReplaceDvd())
         return;
+    const std::unique_ptr<QFileDialog> dialog = MakeOpenDialog(filterEntry);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dialog->selectedFiles();
+    if (!chosen.isEmpty())
+        AddFiles(chosen, conversion::ProbeSource::Dialog);
+}
+
+std::unique_ptr<QFileDialog> TDvdVideoConverter::MakeOpenDialog(int filterEntry) {
     QStringList filters;
     for (const conversion::OpenDialogFilter& f : conversion::OpenDialogFilters())
         filters << conversion::QtFilterLine(f);
-    QFileDialog dialog(this);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setNameFilters(filters);
+    auto dialog = std::make_unique<QFileDialog>(this);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    // Each entry shows its name once; the patterns stay out of the narrow drop-down.
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setNameFilters(filters);
     if (filterEntry >= 0 && filterEntry < filters.size())
-        dialog.selectNameFilter(filters[filterEntry]);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QStringList chosen = dialog.selectedFiles();
-    if (!chosen.isEmpty())
-        AddFiles(chosen, conversion::ProbeSource::Dialog);
+        dialog->selectNameFilter(filters[filterEntry]);
+    return dialog;
 }
 
 void TDvdVideoConverter::Set_buttonClick() {
@@ -437,6 +444,7 @@ void TDvdVideoConverter::BuildSidePanel() {
     Set_button->SetTextSize(12);
     Set_button->move(width() - Set_button->width() - 10, 66);
     Set_button->setToolTip(QStringLiteral("出力設定"));
+    Set_button->setEnabled(!m_state.Tasks.IsEmpty());
     connect(Set_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::Set_buttonClick);
 
     // The picker lies over everything else and shows only while it is open.
@@ -561,6 +569,8 @@ void TDvdVideoConverter::CreateWindows() {
     const QString& app = m_state.Paths.AppDir;
     Form_wait = new TForm_wait(app, this);
     Form_Set = new TForm_Set(app, *m_settingsLogic, *m_viewSignals, this);
+    // A new user profile shifts the older ones: page 0 is rebuilt from the array each time.
+    connect(Form_Set, &TForm_Set::userProfileSaved, PRO_MENU, &PickerPanel::RebuildUserPage);
     Form_saveof = new TForm_saveof(app, this);
     Form_sub_wait = new TForm_sub_wait(app, this);
     Form_end_tip = new TForm_end_tip(m_state.Paths, this);
@@ -754,6 +764,12 @@ bool TDvdVideoConverter::Confirm(const QString& text) {
 
 void TDvdVideoConverter::ShowEmptyListPicture(bool show) {
     LOGO_IMAGE->setVisible(show);
+    // With no task there is nothing to set, clear or convert.
+    Set_button->setEnabled(!show);
+    if (show) {
+        Clear_button->setEnabled(false);
+        run_button->setEnabled(false);
+    }
 }
 
 void TDvdVideoConverter::SetClearEnabled(bool enabled) {
@@ -766,6 +782,9 @@ void TDvdVideoConverter::SetRunEnabled(bool enabled) {
 }
 
 void TDvdVideoConverter::Repaint() {
+    // The settings decide whether the tasks' video goes to the external encoder; the list
+    // shows it and keeps the crop and effect badges still then.
+    PaintBox1->ExternalEngine = !m_state.Tasks.IsEmpty() && profiles::ExternalEngineChosen(Settings);
     PaintBox1->Repaint();
 }
 
@@ -779,6 +798,8 @@ void TDvdVideoConverter::ClearSprites() {}
 
 void TDvdVideoConverter::ResetOutputControls() {
     PaintBox1->ListBox_item->hide();
+    Settings.ControlsEnabled = false; // the next task added fills and enables them again
+    Form_Set->LoadFromState();
     m_state.Quality.Reset();
     m_state.Compression.Reset();
     SyncQuickControls();

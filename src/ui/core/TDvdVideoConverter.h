@@ -24,6 +24,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFileDialog;
 
 namespace quavix::conversion {
 class ISystemActions;
@@ -164,6 +165,8 @@ public:
     conversion::ProbeReport AddFiles(const QStringList& paths, conversion::ProbeSource source);
     // The open dialog with filter entry `filterEntry` preselected.
     void ChooseFiles(int filterEntry);
+    // That open dialog, set up but not shown.
+    std::unique_ptr<QFileDialog> MakeOpenDialog(int filterEntry);
     void Set_buttonClick();
     void FORMAT_BUTTONClick();
     void HideProfilePicker();
