@@ -154,6 +154,7 @@ TEST(TipsDialog, AMessageDuringAQuestionIsNotLost) {
                 2000);
             ASSERT_NE(own, nullptr);
             messageText = own->Memo1->toPlainText();
+            EXPECT_EQ(own->pos(), tips.pos() + QPoint(28, 28)); // both boxes can be seen
             SaveShot(*own, "tips_message_over_question.png");
             questionTextAfter = tips.Memo1->toPlainText();
             QTest::mouseClick(own->OK_BUTTON, Qt::LeftButton);

@@ -18,6 +18,7 @@ constexpr QSize kBaseSize(440, 210);
 constexpr QRect kMemoRect(24, 46, 392, 84);
 constexpr int kMaxMemoHeight = 420;
 constexpr int kButtonsTop = 162;
+constexpr int kStackOffset = 28;
 } // namespace
 
 TForm_Tips::TForm_Tips(const QString& appDir, QWidget* parent)
@@ -156,6 +157,9 @@ void TForm_Tips::showEvent(QShowEvent* e) {
         Rename->selectAll();
     }
     SkinDialog::showEvent(e);
+    // A box over another one sits a little lower and to the right, so both can be seen.
+    if (qobject_cast<TForm_Tips*>(parentWidget()))
+        move(parentWidget()->pos() + QPoint(kStackOffset, kStackOffset));
     raise();
     activateWindow();
 }

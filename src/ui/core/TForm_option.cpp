@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 namespace quavix::ui {
 
@@ -26,6 +27,7 @@ QPlainTextEdit* Note(QWidget* parent, const QString& text, const QRect& geometry
     QFont small = Gothic();
     small.setPixelSize(11);
     m->setFont(small);
+    m->document()->setDocumentMargin(2);
     m->setFrameShape(QFrame::NoFrame);
     m->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #eef2f7; border: none;"
                                     " border-radius: 4px; color: #4a5668; }"));
