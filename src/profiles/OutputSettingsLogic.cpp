@@ -80,7 +80,7 @@ SettingsTexts OutputSettingsLogic::Texts() const {
     return t;
 }
 
-bool ExternalEngineChosen(const conversion::OutputSettingsState& s) {
+bool ExternalEngineChosen(const OutputSettingsState& s) {
     const QString encoder = s.Video_Encoder.Text().toLower();
     return encoder == QLatin1String("h265") || encoder == QLatin1String("vp9") ||
            s.Video_size1.Text() == QLatin1String("3840*2160");

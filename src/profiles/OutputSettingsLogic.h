@@ -28,7 +28,7 @@ inline const QString kDialogMergeTip =
 
 // The lists as they stand hand the video to the external encoder: "h265" or "vp9" chosen,
 // or the size "3840*2160". Whoever filled the lists (a change, the picker, the probe).
-bool ExternalEngineChosen(const conversion::OutputSettingsState& settings);
+bool ExternalEngineChosen(const OutputSettingsState& settings);
 
 struct OutputSettingsContext {
     core::TaskList& Tasks;

@@ -2,7 +2,7 @@
 // picker left without a choice, renaming rows, clearing the list, and the settings that hand
 // a task to the external encoder.
 #include "conversion/OpenDialogFilters.h"
-#include "core/Startup.h"
+#include "app/Startup.h"
 #include "profiles/PickerModel.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TMYPaintBox.h"
@@ -50,16 +50,16 @@ void SaveShot(QWidget& w, const QString& name) {
 }
 
 struct UseFixture {
-    core::AppState state;
+    app::AppState state;
     QString outputDir;
     std::unique_ptr<ui::TDvdVideoConverter> w;
     explicit UseFixture(const std::string& name) {
         const QString docs = QString::fromStdString(fixtures::ScratchDir(name));
-        core::StartupOptions options;
+        app::StartupOptions options;
         options.documentsDir = docs;
         options.appDir = BinDir();
         options.processorCount = 2;
-        outputDir = core::RunStartup(state, options).outputDir;
+        outputDir = app::RunStartup(state, options).outputDir;
         w = std::make_unique<ui::TDvdVideoConverter>(state, outputDir);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
