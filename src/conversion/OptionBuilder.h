@@ -2,6 +2,8 @@
 // From one task and the live settings to the engine's input and output records: codecs,
 // rates, sizes, black bars, cropping, stream selection, length and the output file name.
 // Some task fields are settled in place (automatic sizes, encoder names, the effect flag).
+// The output options are built by the named steps of OutputSteps over one OutputDraft; the
+// containers' rules are the table of ContainerRules.
 #include "conversion/RunSettings.h"
 #include "conversion/TInputOptions.h"
 #include "core/TDVDItem.h"
@@ -66,9 +68,6 @@ public:
     QString FindOutputFormatCodec(const QString& name, profiles::CodecKind kind) const;
 
 private:
-    bool EncoderExists(const QString& name) const;
-    bool FileExists(const QString& path) const;
-
     BuildContext m_ctx;
 };
 
