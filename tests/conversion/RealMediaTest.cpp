@@ -161,6 +161,32 @@ TEST(RealMediaTest, StreamsEndingApartTakeTheContainersDuration) {
     }
 }
 
+// DV recorded with an underrun: a damaged first frame, frames of filler in the middle and a
+// last frame cut short. The libraries read such files, so the probe takes them too.
+TEST(RealMediaTest, DvWithAnUnderrunIsTaken) {
+    const std::string dv = PalDv();
+    ASSERT_FALSE(dv.empty());
+    QFile source(Q(dv));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray clean = source.readAll();
+    constexpr int kFrame = 144000; // one PAL DV frame
+    ASSERT_GE(clean.size(), 50 * kFrame);
+    const QString dir = Q(fixtures::ScratchDir("real_dv_underrun_file")) + "/";
+    QByteArray damaged = clean;
+    damaged.replace(80, kFrame - 80, QByteArray(kFrame - 80, '\0'));
+    damaged.replace(20 * kFrame, 5 * kFrame, QByteArray(5 * kFrame, '\xff'));
+    damaged.chop(kFrame / 2);
+    const QString path = dir + "underrun.dv";
+    fixtures::WriteFile(path.toStdString(), damaged.toStdString());
+    const double container = FactsOf(path.toStdString()).formatDuration;
+    ASSERT_GT(container, 1.5);
+    RunRig rig("real_dv_underrun");
+    rig.Add({path}, kProfileMp4);
+    ASSERT_EQ(rig.state.Tasks.Count(), 1);
+    EXPECT_EQ(rig.Task(0).S_WIDTH, 720);
+    EXPECT_NEAR(rig.Task(0).FDuration / 1e6, container, 0.1);
+}
+
 // Files the libraries open but in which they find neither picture nor sound are refused
 // like unreadable ones.
 TEST(RealMediaTest, NoVideoAndNoAudioIsRefused) {
