@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -173,43 +174,60 @@ TEST(TranscodeMuxQueue, SoundThatStartsLateIsSetUpFromItsDecoderOnceTheQueueIsFu
     EXPECT_NEAR(facts.duration, 6.0, 0.2);
 }
 
+// A clip's bytes behind a memory-access adapter that seeks. beforeRead may throw, as a
+// failing disc would.
+struct ClipSource {
+    std::string bytes;
+    size_t position = 0;
+    size_t delivered = 0;
+    int opens = 0;
+    bool onlyOnce = false; // a second open is refused
+    std::function<void()> beforeRead;
+    TMemoryAccessAdapter adapter;
+
+    explicit ClipSource(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), {});
+        adapter.OnOpen = [this](const std::string&, bool, bool& seekable) {
+            position = 0;
+            seekable = true;
+            return ++opens == 1 || !onlyOnce;
+        };
+        adapter.OnSeek = [this](int64_t offset, int whence) -> int64_t {
+            if (whence == AVSEEK_SIZE)
+                return static_cast<int64_t>(bytes.size());
+            const int64_t base = whence == SEEK_CUR   ? int64_t(position)
+                                 : whence == SEEK_END ? int64_t(bytes.size())
+                                                      : 0;
+            position = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, bytes.size()));
+            return static_cast<int64_t>(position);
+        };
+        adapter.OnRead = [this](uint8_t* buffer, int count) -> int {
+            if (beforeRead)
+                beforeRead();
+            const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
+            std::memcpy(buffer, bytes.data() + position, n);
+            position += n;
+            delivered += n;
+            return n > 0 ? n : -1;
+        };
+    }
+};
+
 // A source that fails in the middle of the run: the task fails with the reason and leaves no
 // file that looks complete.
 TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) {
-    std::ifstream file(encodertest::LongClip(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    ASSERT_GT(bytes.size(), 100000u);
-    TMemoryAccessAdapter adapter;
-    size_t position = 0;
+    ClipSource source(encodertest::LongClip());
+    ASSERT_GT(source.bytes.size(), 100000u);
     // AddTask opens and probes the stream; the conversion reads on from there. Only the
     // conversion's reads fail, once half the clip's bytes have come to it.
     bool converting = false;
-    size_t delivered = 0;
-    adapter.OnOpen = [&](const std::string&, bool, bool& seekable) {
-        position = 0;
-        seekable = true;
-        return true;
-    };
-    adapter.OnSeek = [&](int64_t offset, int whence) -> int64_t {
-        if (whence == AVSEEK_SIZE)
-            return static_cast<int64_t>(bytes.size());
-        const int64_t base = whence == SEEK_CUR   ? int64_t(position)
-                             : whence == SEEK_END ? int64_t(bytes.size())
-                                                  : 0;
-        position = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, bytes.size()));
-        return static_cast<int64_t>(position);
-    };
-    adapter.OnRead = [&](uint8_t* buffer, int count) -> int {
-        if (converting && delivered > bytes.size() / 2)
+    source.beforeRead = [&] {
+        if (converting && source.delivered > source.bytes.size() / 2)
             throw std::runtime_error("the disc cannot be read");
-        const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
-        std::memcpy(buffer, bytes.data() + position, n);
-        position += n;
-        delivered += n;
-        return n;
     };
     AdapterRegistry registry;
-    const int number = registry.Register(&adapter);
+    const int number = registry.Register(&source.adapter);
     QueueDispatcher dispatcher;
     TFFEncoder encoder(&registry, &dispatcher);
     const std::string out = fixtures::ScratchDir("read-error") + "/cut.mp4";
@@ -220,7 +238,7 @@ TEST(TranscodeReadError, AnInputThatFailsMidwayFailsTheTaskAndRemovesTheOutput) 
     options.Options = "-c:v libx264 -preset ultrafast -c:a aac";
     ASSERT_EQ(encoder.SetOutput(0, options), 0) << encoder.LastErrMsg();
     converting = true;
-    delivered = 0;
+    source.delivered = 0;
     auto result = encodertest::RunQueue(encoder, dispatcher, 1);
     ASSERT_TRUE(result.Of(0));
     EXPECT_FALSE(result.Of(0)->Finished);
@@ -272,33 +290,10 @@ namespace {
 // A source that can be opened only once (a disc read ahead into a cache cannot start over):
 // the open made when the task was added is the one the conversion reads.
 TEST(TranscodeOpenedInput, AMemoryStreamOpenedWhenAddedIsConvertedFromThatOpen) {
-    std::ifstream file(encodertest::Clip(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
-    TMemoryAccessAdapter adapter;
-    size_t position = 0;
-    int opens = 0;
-    adapter.OnOpen = [&](const std::string&, bool, bool& seekable) {
-        seekable = true;
-        position = 0;
-        return ++opens == 1;
-    };
-    adapter.OnSeek = [&](int64_t offset, int whence) -> int64_t {
-        if (whence == AVSEEK_SIZE)
-            return static_cast<int64_t>(bytes.size());
-        const int64_t base = whence == SEEK_CUR   ? int64_t(position)
-                             : whence == SEEK_END ? int64_t(bytes.size())
-                                                  : 0;
-        position = static_cast<size_t>(std::clamp<int64_t>(base + offset, 0, bytes.size()));
-        return static_cast<int64_t>(position);
-    };
-    adapter.OnRead = [&](uint8_t* buffer, int count) -> int {
-        const int n = static_cast<int>(std::min<size_t>(count, bytes.size() - position));
-        std::memcpy(buffer, bytes.data() + position, n);
-        position += n;
-        return n > 0 ? n : -1;
-    };
+    ClipSource source(encodertest::Clip());
+    source.onlyOnce = true;
     AdapterRegistry registry;
-    const int number = registry.Register(&adapter);
+    const int number = registry.Register(&source.adapter);
     QueueDispatcher dispatcher;
     TFFEncoder encoder(&registry, &dispatcher);
     const std::string out = fixtures::ScratchDir("opened-once") + "/once.mkv";
@@ -311,7 +306,7 @@ TEST(TranscodeOpenedInput, AMemoryStreamOpenedWhenAddedIsConvertedFromThatOpen) 
     auto result = encodertest::RunQueue(encoder, dispatcher, 1);
     ASSERT_TRUE(result.Of(0));
     EXPECT_TRUE(result.Of(0)->Finished) << result.Of(0)->ErrorMessage;
-    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(source.opens, 1);
     auto facts = encodertest::Probe(out);
     ASSERT_TRUE(facts.ok);
     ASSERT_TRUE(facts.First("video"));
