@@ -93,9 +93,26 @@ void TForm_option::BuildPages() {
         page = new QWidget;
         PageControl1->addWidget(page);
     }
+    BuildGeneralPage(pages[0]);
+    BuildCpuPage(pages[1]);
+    BuildTaskPage(pages[2]);
+    BuildUpdatePage(pages[3]);
+    BuildEnhancementPage(pages[4]);
 
-    // Page 0: batches, sound, completion action.
-    QWidget* p0 = pages[0];
+    // Bottom buttons.
+    GlyfButton1 = zvxsys_max;
+    GlyfButton1->setObjectName(QStringLiteral("GlyfButton1"));
+    GlyfButton4 = MakeButton(QStringLiteral("GlyfButton4"), QStringLiteral("デフォルト"), false);
+    GlyfButton4->move(170, 370);
+    GlyfButton2 = MakeButton(QStringLiteral("GlyfButton2"), QStringLiteral("OK"));
+    GlyfButton2->move(394, 370);
+    GlyfButton3 = MakeButton(QStringLiteral("GlyfButton3"), QStringLiteral("キャンセル"), false);
+    GlyfButton3->move(494, 370);
+    ConnectHandlers();
+}
+
+// Batches, sound, completion action.
+void TForm_option::BuildGeneralPage(QWidget* p0) {
     Caption(p0, QStringLiteral("バッチ処理時の同時変換ファイル数 (1-10) :"), QRect(0, 2, 290, 22));
     ComboBox2 = new QComboBox(p0);
     ComboBox2->addItem(QStringLiteral("オート"));
@@ -122,9 +139,10 @@ void TForm_option::BuildPages() {
          {"操作なし", "終了", "フォルダ開き", "終了＆フォルダ開き", "リスタート", "シャットダウン"})
         ComboBox1->addItem(QString::fromUtf8(item));
     ComboBox1->setGeometry(110, 174, 200, 26);
+}
 
-    // Page 1: cores and priority.
-    QWidget* p1 = pages[1];
+// Cores and priority.
+void TForm_option::BuildCpuPage(QWidget* p1) {
     Caption(p1, QStringLiteral("コア数:"), QRect(0, 2, 90, 22));
     ComboBox4 = new QComboBox(p1);
     ComboBox4->setGeometry(96, 0, 100, 26);
@@ -142,9 +160,10 @@ void TForm_option::BuildPages() {
     bsSkinCheckRadioBox2 = new QCheckBox(QStringLiteral("GPU加速"), p1);
     bsSkinCheckRadioBox2->setFont(Gothic());
     bsSkinCheckRadioBox2->setGeometry(0, 150, 200, 22);
+}
 
-    // Page 2: downloads.
-    QWidget* p2 = pages[2];
+// Downloads.
+void TForm_option::BuildTaskPage(QWidget* p2) {
     Caption(p2, QStringLiteral("最大タスク数:"), QRect(0, 2, 110, 22));
     ComboBox5 = new QComboBox(p2);
     // The stored index is the number of tasks (default 10): entry n reads n, 0 automatic.
@@ -152,9 +171,10 @@ void TForm_option::BuildPages() {
     for (int n = 1; n <= 99; ++n)
         ComboBox5->addItem(QString::number(n));
     ComboBox5->setGeometry(116, 0, 100, 26);
+}
 
-    // Page 3: update checks.
-    QWidget* p3 = pages[3];
+// Update checks.
+void TForm_option::BuildUpdatePage(QWidget* p3) {
     update_check = new QCheckBox(QStringLiteral("自動的にアップデートを確認:"), p3);
     update_check->setFont(Gothic());
     update_check->setGeometry(0, 2, 240, 22);
@@ -171,9 +191,10 @@ void TForm_option::BuildPages() {
     now->hide();
     connect(now, &TGlyfButton::clicked, this, &TForm_option::updateCheckRequested);
     Button_now = now;
+}
 
-    // Page 4: picture enhancement.
-    QWidget* p4 = pages[4];
+// Picture enhancement.
+void TForm_option::BuildEnhancementPage(QWidget* p4) {
     DVDloadtip_check = new QCheckBox(QStringLiteral("SDビデオをHD ビデオに変換することを許可"), p4);
     DVDloadtip_check->setFont(Gothic());
     DVDloadtip_check->setGeometry(0, 2, 396, 22);
@@ -200,18 +221,9 @@ void TForm_option::BuildPages() {
                  QStringLiteral("長所：キーフレームを含むビデオ画像の全てのシーンが鮮明で、緻密です"
                                 "。\r\n短所：通常モードと比べると、変換速度が遅いです。"),
                  QRect(44, 237, 352, 58));
+}
 
-    // Bottom buttons.
-    GlyfButton1 = zvxsys_max;
-    GlyfButton1->setObjectName(QStringLiteral("GlyfButton1"));
-    GlyfButton4 = MakeButton(QStringLiteral("GlyfButton4"), QStringLiteral("デフォルト"), false);
-    GlyfButton4->move(170, 370);
-    GlyfButton2 = MakeButton(QStringLiteral("GlyfButton2"), QStringLiteral("OK"));
-    GlyfButton2->move(394, 370);
-    GlyfButton3 = MakeButton(QStringLiteral("GlyfButton3"), QStringLiteral("キャンセル"), false);
-    GlyfButton3->move(494, 370);
-
-    // Handlers.
+void TForm_option::ConnectHandlers() {
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm_option::ComboBox1Change);
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, &TForm_option::ComboBox2Change);
     connect(Edit3, &QLineEdit::textChanged, this, &TForm_option::Edit3Change);

@@ -107,6 +107,12 @@ private:
         bool sdToHd = true;
     };
     void BuildPages();
+    void BuildGeneralPage(QWidget* p0);
+    void BuildCpuPage(QWidget* p1);
+    void BuildTaskPage(QWidget* p2);
+    void BuildUpdatePage(QWidget* p3);
+    void BuildEnhancementPage(QWidget* p4);
+    void ConnectHandlers();
     void LoadFromSettings();
     void Restore(const Snapshot& s);
 
