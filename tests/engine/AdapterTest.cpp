@@ -5,6 +5,8 @@
 #include "engine/TMemoryAccessAdapter.h"
 #include "engine/WaveInput.h"
 
+#include "engine/EncoderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,13 +17,6 @@
 using namespace quavix::engine;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 // An adapter serving a byte string, counting its events.
 struct BufferSource {
@@ -109,7 +104,7 @@ TEST(MemoryAdapterUrl, FormatAndParse) {
 TEST(MemoryAdapter, ProbesLikeTheFileItself) {
     for (const auto& path : {enginefixtures::Mp4(), enginefixtures::Mkv(), enginefixtures::Mpg()}) {
         ASSERT_FALSE(path.empty());
-        BufferSource source(ReadAll(path));
+        BufferSource source(encodertest::ReadAll(path));
         AdapterRegistry registry;
         int number = registry.Register(&source.adapter);
         TFFDecoder direct;
@@ -140,7 +135,7 @@ TEST(MemoryAdapter, NonSeekableStreamStillDecodesForward) {
     std::string mpg = fixtures::Make("engine_counter.mpg", {"-i", path, "-c:v", "mpeg2video",
                                                             "-q:v", "2", "-g", "25", "-f", "vob"});
     ASSERT_FALSE(mpg.empty());
-    BufferSource source(ReadAll(mpg));
+    BufferSource source(encodertest::ReadAll(mpg));
     source.seekable = false;
     AdapterRegistry registry;
     int number = registry.Register(&source.adapter);
@@ -162,7 +157,7 @@ TEST(MemoryAdapter, NonSeekableStreamStillDecodesForward) {
 }
 
 TEST(MemoryAdapter, RefusalsAndMissingAdaptersGiveReasons) {
-    BufferSource source(ReadAll(enginefixtures::Mp4()));
+    BufferSource source(encodertest::ReadAll(enginefixtures::Mp4()));
     source.refuse = true;
     AdapterRegistry registry;
     int number = registry.Register(&source.adapter);

@@ -4,6 +4,8 @@
 #include "engine/EngineFixtures.h"
 #include "engine/TFFDecoder.h"
 
+#include "engine/EncoderTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,13 +17,6 @@ using namespace quavix::engine;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
     std::string out(n, '\0');
@@ -32,7 +27,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
 
 // A PNG whose header claims 100000 × 100000 pixels.
 std::string HugePng() {
-    std::string png = ReadAll(enginefixtures::Picture());
+    std::string png = encodertest::ReadAll(enginefixtures::Picture());
     // IHDR data starts at byte 16: width and height, big-endian.
     const char huge[8] = {0, 1, (char)0x86, (char)0xa0, 0, 1, (char)0x86, (char)0xa0};
     if (png.size() > 24)
@@ -52,13 +47,13 @@ const BadCase kBadCases[] = {
      false},
     {"truncated_mp4",
      [](const std::string& d) {
-         std::string bytes = ReadAll(enginefixtures::Mp4());
+         std::string bytes = encodertest::ReadAll(enginefixtures::Mp4());
          return fixtures::WriteFile(d + "/cut.mp4", bytes.substr(0, bytes.size() / 3));
      },
      false},
     {"truncated_mkv",
      [](const std::string& d) {
-         std::string bytes = ReadAll(enginefixtures::Mkv());
+         std::string bytes = encodertest::ReadAll(enginefixtures::Mkv());
          return fixtures::WriteFile(d + "/cut.mkv", bytes.substr(0, bytes.size() / 2));
      },
      true},
@@ -131,7 +126,7 @@ TEST(BadInput, DamagedMiddleDecodesPastTheDamage) {
                                                  "-g", "25", "-f", "mpeg"});
     for (const std::string& source : {counter, mpg}) {
         ASSERT_FALSE(source.empty());
-        std::string bytes = ReadAll(source);
+        std::string bytes = encodertest::ReadAll(source);
         // Overwrite a tenth of the file in its middle with noise.
         size_t from = bytes.size() * 45 / 100;
         bytes.replace(from, bytes.size() / 10, RandomBytes(bytes.size() / 10, 11));

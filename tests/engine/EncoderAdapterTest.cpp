@@ -25,13 +25,6 @@ using namespace quavix::engine;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // An adapter over a byte string whose behaviour is scripted per phase: phase 1 while AddTask
 // opens and probes it, phase 2 once the test says the conversion reads it (the same open).
 struct ScriptedSource {
@@ -129,7 +122,7 @@ TOutputOptions Output(const std::string& path, const std::string& options) {
 }
 
 TEST(EncoderAdapterInput, RefusedOrMissingAdaptersFailAddTask) {
-    ScriptedSource source(ReadAll(encodertest::Clip()));
+    ScriptedSource source(encodertest::ReadAll(encodertest::Clip()));
     source.refuse = true;
     AdapterRegistry registry;
     const int number = registry.Register(&source.adapter);
@@ -152,7 +145,7 @@ TEST(EncoderAdapterInput, RefusedOrMissingAdaptersFailAddTask) {
 // converts to the whole clip, not to a stream cut at its first empty answer.
 TEST(EncoderAdapterInput, NoDataYetAnswersAreWaitedFor) {
     const std::string dir = fixtures::ScratchDir("nodatayet");
-    ScriptedSource source(ReadAll(encodertest::Clip()));
+    ScriptedSource source(encodertest::ReadAll(encodertest::Clip()));
     source.zerosBeforeEachRead = 3;
     AdapterRegistry registry;
     const int number = registry.Register(&source.adapter);
@@ -174,7 +167,7 @@ TEST(EncoderAdapterInput, NoDataYetAnswersAreWaitedFor) {
 // Opening a source that never (or only very slowly) delivers blocks AddTask until Stop,
 // which makes it fail as cancelled. The slow file is a pipe fed a byte at a time.
 TEST(EncoderAdapterInput, StopCancelsAnOpenWaitingOnItsSource) {
-    const std::string clip = ReadAll(encodertest::Clip());
+    const std::string clip = encodertest::ReadAll(encodertest::Clip());
     const std::string dir = fixtures::ScratchDir("slowopen");
     enum class Kind { SilentAdapter, TricklingAdapter, TricklingPipe };
     for (Kind kind : {Kind::SilentAdapter, Kind::TricklingAdapter, Kind::TricklingPipe}) {
@@ -234,7 +227,7 @@ TEST(EncoderAdapterInput, StopCancelsAnOpenWaitingOnItsSource) {
 // The conversion reads the stream AddTask opened; when it stalls, Stop still ends the task.
 TEST(EncoderAdapterInput, StopCancelsAConversionWaitingForData) {
     const std::string dir = fixtures::ScratchDir("slowrun");
-    ScriptedSource source(ReadAll(encodertest::Clip()));
+    ScriptedSource source(encodertest::ReadAll(encodertest::Clip()));
     source.stallAfter = 0;
     source.stallInPhase = 2;
     AdapterRegistry registry;
@@ -275,7 +268,7 @@ TEST(EncoderAdapterInput, ThrowingAdapterHandlersFailOnlyTheirTask) {
         {"read in the middle", Event::Read, 2, 60000, false},
         {"close at the end", Event::Close, 2, 0, false},
     };
-    const std::string clip = ReadAll(encodertest::Clip());
+    const std::string clip = encodertest::ReadAll(encodertest::Clip());
     const std::string dir = fixtures::ScratchDir("throwing");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

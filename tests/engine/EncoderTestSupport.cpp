@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace quavix::engine;
@@ -147,6 +148,13 @@ QueueResult ConvertOne(const std::string& input, const std::string& inputOptions
         return result;
     }
     return RunQueue(encoder, dispatcher, 1);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 bool Exists(const std::string& path) {

@@ -57,5 +57,7 @@ QueueResult ConvertOne(const std::string& input, const std::string& inputOptions
                        const std::string& output, const std::string& outputOptions);
 
 bool Exists(const std::string& path);
+// A whole file as bytes (empty when it cannot be read).
+std::string ReadAll(const std::string& path);
 
 } // namespace encodertest

@@ -185,9 +185,7 @@ struct ClipSource {
     std::function<void()> beforeRead;
     TMemoryAccessAdapter adapter;
 
-    explicit ClipSource(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(file), {});
+    explicit ClipSource(const std::string& path) : bytes(encodertest::ReadAll(path)) {
         adapter.OnOpen = [this](const std::string&, bool, bool& seekable) {
             position = 0;
             seekable = true;
