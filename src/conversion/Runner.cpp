@@ -2,12 +2,14 @@
 
 #include "conversion/ExternalEncoder.h"
 #include "conversion/RunnerRules.h"
+#include "conversion/Thumbnail.h"
 #include "core/Numbers.h"
 #include "core/SetupKeys.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <chrono>
 #include <set>
@@ -48,6 +50,9 @@ Runner::Runner(RunnerContext context)
     };
     m_ctx.Encoder.OnTerminate = [this](const engine::TTerminateInfo& info) {
         FFEncoderTerminate(info);
+    };
+    m_ctx.Encoder.OnPreviewBitmap = [this](const engine::TPreviewInfo& info) {
+        FFEncoderPreviewBitmap(info);
     };
 }
 
@@ -505,6 +510,31 @@ core::TDVDItem* Runner::HookTask(int taskIndex) const {
             return RecordOf(job);
     }
     return nullptr;
+}
+
+void Runner::FFEncoderPreviewBitmap(const engine::TPreviewInfo& info) {
+    constexpr auto kThumbnailInterval = std::chrono::milliseconds(5000);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_thumbnailShown && now - m_lastThumbnail < kThumbnailInterval)
+        return;
+    const TJobEntry* job = JobOf(info.TaskIndex);
+    if (!job || job->IsSegment)
+        return;
+    core::TDVDItem* task = m_ctx.State.Tasks.At(job->ListIndex);
+    const engine::TBitmap& b = info.Bitmap;
+    if (!task || !b.Bits || b.Width < 1 || b.Height < 1 || b.Stride < b.Width * 4)
+        return;
+    m_thumbnailShown = true;
+    m_lastThumbnail = now;
+    const QImage frame(b.Bits, b.Width, b.Height, b.Stride, QImage::Format_RGB32);
+    // The row picture is one line taller than the fitted view; the last line stays black.
+    QImage ico(kThumbnailWidth, kThumbnailHeight + 1, QImage::Format_RGB32);
+    ico.fill(Qt::black);
+    QPainter painter(&ico);
+    painter.drawImage(0, 0, FitThumbnail(frame));
+    painter.end();
+    task->ico = ico;
+    m_ctx.View.Repaint();
 }
 
 void Runner::FFEncoderProgress(const engine::TProgressInfo& info) {

@@ -25,6 +25,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <vector>
@@ -108,6 +109,9 @@ public:
     // The encoder's events (main thread).
     void FFEncoderProgress(const engine::TProgressInfo& info);
     void FFEncoderTerminate(const engine::TTerminateInfo& info);
+    // A preview picture of a converting task becomes its row's thumbnail, at most once every
+    // five seconds over all tasks; intermediate merge parts are skipped.
+    void FFEncoderPreviewBitmap(const engine::TPreviewInfo& info);
 
     // The end of a run once nothing more converts (also after the join phase): buttons,
     // controls, merge folder, upload window and the completion action.
@@ -190,6 +194,8 @@ private:
     CompletionOutcome m_lastCompletion;
     QStringList m_pendingFailures;
     bool m_showingFailure = false;
+    std::chrono::steady_clock::time_point m_lastThumbnail{};
+    bool m_thumbnailShown = false;
 };
 
 } // namespace quavix::conversion

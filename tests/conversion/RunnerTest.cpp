@@ -94,7 +94,8 @@ TEST(RunnerTest, TickedTasksConvertAndUntickedOnesStayAlone) {
     QStringList outputs;
     for (const auto& job : rig.runner->JobList())
         outputs << job.OutputFile;
-    EXPECT_TRUE(outputs.contains(rig.runner->LastOutput())) << rig.runner->LastOutput().toStdString();
+    EXPECT_TRUE(outputs.contains(rig.runner->LastOutput()))
+        << rig.runner->LastOutput().toStdString();
     EXPECT_FALSE(rig.state.StopRequested);
     EXPECT_EQ(rig.runner->State(), RunState::Idle);
     EXPECT_TRUE(rig.runner->FirstBatch());
@@ -102,6 +103,26 @@ TEST(RunnerTest, TickedTasksConvertAndUntickedOnesStayAlone) {
     // A second run converts them again, into new names: nothing is overwritten.
     rig.RunToEnd();
     EXPECT_EQ(rig.OutputFiles().size(), 4);
+}
+
+TEST(RunnerTest, ConvertingTaskShowsItsOutputPictureAsThumbnail) {
+    RunRig rig("runner_thumbnail");
+    rig.Add(Clips(1, 1.0), kProfileMp4);
+    Shrink(rig.Task(0));
+    rig.Task(0).ico = QImage(10, 10, QImage::Format_RGB32);
+    rig.Task(0).ico.fill(Qt::magenta);
+    rig.RunToEnd();
+
+    // The 128x96 output picture centred in the 130x99 view, one black line below it.
+    const QImage& ico = rig.Task(0).ico;
+    ASSERT_EQ(ico.size(), QSize(130, 100));
+    EXPECT_EQ(ico.pixel(0, 50), qRgb(0, 0, 0));
+    EXPECT_EQ(ico.pixel(65, 99), qRgb(0, 0, 0));
+    std::set<QRgb> colours;
+    for (int x = 2; x < 128; x += 9)
+        colours.insert(ico.pixel(x, 50));
+    EXPECT_GT(colours.size(), 4u) << "the test picture's colour bars";
+    EXPECT_EQ(colours.count(qRgb(255, 0, 255)), 0u);
 }
 
 TEST(RunnerTest, BatchCountsOfTheEdgeCases) {
