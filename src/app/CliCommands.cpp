@@ -1,5 +1,6 @@
 #include "app/CliCommands.h"
 
+#include "app/CliFrame.h"
 #include "app/CliSession.h"
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
@@ -120,18 +121,7 @@ int Options(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     if (!s.ApplySets(args.sets))
         return kCliUsage;
     TDVDItem& task = *s.State.Tasks[0];
-    BuildContext context{s.Codecs,
-                         s.Settings,
-                         s.Run,
-                         s.State.Compression,
-                         OutputFolder(args, s),
-                         s.State.Paths.WorkDir,
-                         false,
-                         0,
-                         nullptr,
-                         {},
-                         {}};
-    const OptionBuilder builder(std::move(context));
+    const OptionBuilder builder = s.MakeBuilder(OutputFolder(args, s));
     const TInputOptions input = OptionBuilder::GetInputOptions(task);
     const OutputBuild output = builder.GetOutputOptions(task);
     const QJsonObject record{{QStringLiteral("input_file"), input.FileName},
@@ -312,7 +302,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return args.help ? kCliOk : kCliUsage;
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
-                                      QStringLiteral("options"), QStringLiteral("convert")};
+                                      QStringLiteral("options"), QStringLiteral("convert"),
+                                      QStringLiteral("frame")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -334,6 +325,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         code = Probe(args, session, out, err);
     else if (args.command == QLatin1String("options"))
         code = Options(args, session, out, err);
+    else if (args.command == QLatin1String("frame"))
+        code = Frame(args, session, out, err, nullptr);
     else
         code = Convert(args, session, out, err);
     out.flush();

@@ -56,6 +56,15 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
                 error = QStringLiteral("--batch: 0 (automatic) to 10 expected, not ") + text;
                 return false;
             }
+        } else if (a == QLatin1String("--at")) {
+            if (!value(text))
+                return false;
+            bool ok = false;
+            parsed.at = text.trimmed().toLongLong(&ok);
+            if (!ok || parsed.at < 0) {
+                error = QStringLiteral("--at: microseconds from the start expected, not ") + text;
+                return false;
+            }
         } else if (a == QLatin1String("--out")) {
             if (!value(parsed.out))
                 return false;
@@ -144,17 +153,25 @@ bool Session::SelectProfile(int index) {
     return true;
 }
 
-ProbeReport Session::Probe(const QStringList& files) {
+ProbeReport Session::Probe(const QStringList& files, bool stills) {
     ProbeContext context{
         State,    State.Profiles, Codecs, State.Compression, State.Quality,
         Settings, ListHost,       Prompt, ProbeView,         QImage(130, 99, QImage::Format_RGB32),
         nullptr};
     context.MusicImage.fill(Qt::black);
+    context.AcceptStill = stills;
     MediaProbe probe(context);
     QStringList paths;
     for (const QString& f : files)
         paths << QFileInfo(f).absoluteFilePath();
     return probe.AddFiles(paths, ProbeSource::Dialog);
+}
+
+OptionBuilder Session::MakeBuilder(const QString& outputFolder) const {
+    BuildContext context{
+        Codecs,  Settings, Run, State.Compression, outputFolder, State.Paths.WorkDir, false, 0,
+        nullptr, {},       {}};
+    return OptionBuilder(std::move(context));
 }
 
 bool Session::ApplySets(const QList<QPair<QString, QString>>& sets) {

@@ -8,6 +8,7 @@
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
 #include "conversion/MediaProbe.h"
+#include "conversion/OptionBuilder.h"
 #include "conversion/RunSettings.h"
 #include "conversion/RunnerControls.h"
 #include "conversion/SoundPlayer.h"
@@ -37,6 +38,7 @@ struct CliArgs {
     QList<QPair<QString, QString>> sets;
     QString out;
     int batch = -1;
+    int64_t at = -1; // microseconds (frame)
     QStringList files;
 };
 
@@ -115,7 +117,11 @@ public:
 
     bool SelectProfile(int index);
 
-    ProbeReport Probe(const QStringList& files);
+    // stills: single pictures are taken too (one frame of a picture is rendered).
+    ProbeReport Probe(const QStringList& files, bool stills = false);
+
+    // The option builder over the session's settings, writing into outputFolder.
+    conversion::OptionBuilder MakeBuilder(const QString& outputFolder) const;
 
     // Task fields by name, or the live settings by their control's name.
     bool ApplySets(const QList<QPair<QString, QString>>& sets);

@@ -110,7 +110,7 @@ std::unique_ptr<core::TDVDItem> MediaProbe::ProbeFile(const QString& path, Probe
                     QString::fromStdString(decoder.LastErrMsg()));
     const QString info = QString::fromStdString(decoder.GetFileInfoText());
     const QString durationText = DurationText(info);
-    if (durationText == kSinglePictureDuration)
+    if (durationText == kSinglePictureDuration && !m_ctx.AcceptStill)
         return fail(QStringLiteral("a single picture"));
 
     const int64_t fileSize = fileInfo.size();

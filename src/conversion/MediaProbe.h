@@ -51,6 +51,9 @@ struct ProbeContext {
     const engine::AdapterRegistry* Registry = nullptr;
     // The filling flag shared with the settings dialog; null when there is none.
     bool* Filling = nullptr;
+    // Single pictures are refused as sources of a conversion; rendering one frame of a
+    // picture (quavix-cli frame) takes them.
+    bool AcceptStill = false;
 };
 
 struct ProbeReport {
