@@ -1,0 +1,208 @@
+#include "conversion/effects/TFastBMP.h"
+
+#include <cstring>
+
+namespace quavix::conversion::effects {
+
+namespace {
+
+// A copy of cx x cy pixels from (sx, sy) of a sw x sh area to (x, y) of a dw x dh area,
+// cut to both; false when nothing is left.
+struct ClipRect {
+    int x, y, sx, sy, cx, cy;
+};
+
+bool Clip(ClipRect& r, int sw, int sh, int dw, int dh) {
+    int64_t x = r.x, y = r.y, sx = r.sx, sy = r.sy, cx = r.cx, cy = r.cy;
+    if (sx < 0) {
+        x -= sx;
+        cx += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        y -= sy;
+        cy += sy;
+        sy = 0;
+    }
+    if (x < 0) {
+        sx -= x;
+        cx += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        cy += y;
+        y = 0;
+    }
+    cx = std::min({cx, sw - sx, dw - x});
+    cy = std::min({cy, sh - sy, dh - y});
+    if (cx <= 0 || cy <= 0)
+        return false;
+    r = {int(x), int(y), int(sx), int(sy), int(cx), int(cy)};
+    return true;
+}
+
+int BytesPerPixel(const engine::TBitmap& bmp) {
+    return bmp.BitsPixel == 32 ? 4 : (bmp.BitsPixel == 24 ? 3 : 0);
+}
+
+} // namespace
+
+bool UsableBitmap(const engine::TBitmap& bmp) {
+    const int bpp = BytesPerPixel(bmp);
+    return bmp.Bits && bpp && bmp.Width > 0 && bmp.Height > 0 &&
+           bmp.Stride >= int64_t(bpp) * bmp.Width;
+}
+
+TFastBMP& TFastBMP::operator=(const TFastBMP& other) {
+    if (this != &other)
+        CreateCopy(other);
+    return *this;
+}
+
+TFastBMP& TFastBMP::operator=(TFastBMP&& other) noexcept {
+    if (this != &other) {
+        m_data = std::move(other.m_data);
+        SetLayout(m_data.data(), other.Width, other.Height);
+        other.m_data.clear();
+        other.SetLayout(nullptr, 0, 0);
+    }
+    return *this;
+}
+
+void TFastBMP::Create(int cx, int cy) {
+    cx = std::max(0, cx);
+    cy = std::max(0, cy);
+    m_data.assign(static_cast<size_t>(RowBytes(cx)) * cy, 0);
+    SetLayout(m_data.data(), cx, cy);
+}
+
+void TFastBMP::CreateCopy(const TFastBMP& src) {
+    m_data.assign(src.Bits, src.Bits + src.Size);
+    SetLayout(m_data.data(), src.Width, src.Height);
+}
+
+void TFastBMP::CreateFromBitmap(const engine::TBitmap& bmp, int sx, int sy, int cx, int cy) {
+    Create(cx, cy);
+    if (!UsableBitmap(bmp))
+        return;
+    ClipRect r{0, 0, sx, sy, Width, Height};
+    if (!Clip(r, bmp.Width, bmp.Height, Width, Height))
+        return;
+    const int bpp = BytesPerPixel(bmp);
+    for (int row = 0; row < r.cy; ++row) {
+        const uint8_t* s = bmp.Bits + int64_t(r.sy + row) * bmp.Stride + int64_t(r.sx) * bpp;
+        uint8_t* d = Pixel(r.x, r.y + row);
+        for (int i = 0; i < r.cx; ++i, s += bpp, d += 3) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void TFastBMP::CreateFromBitmap(const engine::TBitmap& bmp) {
+    if (!UsableBitmap(bmp)) {
+        Create(0, 0);
+        return;
+    }
+    CreateFromBitmap(bmp, 0, 0, bmp.Width, bmp.Height);
+}
+
+void TFastBMP::DrawToBitmap(engine::TBitmap& bmp, int x, int y) const {
+    if (!UsableBitmap(bmp))
+        return;
+    ClipRect r{x, y, 0, 0, Width, Height};
+    if (!Clip(r, Width, Height, bmp.Width, bmp.Height))
+        return;
+    const int bpp = BytesPerPixel(bmp);
+    for (int row = 0; row < r.cy; ++row) {
+        const uint8_t* s = Pixel(r.sx, r.sy + row);
+        uint8_t* d = bmp.Bits + int64_t(r.y + row) * bmp.Stride + int64_t(r.x) * bpp;
+        for (int i = 0; i < r.cx; ++i, s += 3, d += bpp) {
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void TFastBMP::Draw(TFastBMP& Dst, int x, int y) const {
+    CopyRect(Dst, x, y, 0, 0, Width, Height);
+}
+
+void TFastBMP::CopyRect(TFastBMP& Dst, int x, int y, int sx, int sy, int cx, int cy) const {
+    ClipRect r{x, y, sx, sy, cx, cy};
+    if (!Clip(r, Width, Height, Dst.Width, Dst.Height))
+        return;
+    for (int row = 0; row < r.cy; ++row)
+        std::memmove(Dst.Pixel(r.x, r.y + row), Pixel(r.sx, r.sy + row), size_t(3) * r.cx);
+}
+
+void TFastBMP::Resize(TFastBMP& Dst) const {
+    if (Dst.Empty() || Empty())
+        return;
+    const int64_t xs = (int64_t(Width) << 16) / Dst.Width;
+    const int64_t ys = (int64_t(Height) << 16) / Dst.Height;
+    for (int i = 0; i < Dst.Height; ++i) {
+        const int sy = std::min<int64_t>((i * ys) >> 16, Height - 1);
+        const uint8_t* srow = Pixels[size_t(sy)];
+        uint8_t* d = Dst.Pixels[size_t(i)];
+        for (int j = 0; j < Dst.Width; ++j, d += 3) {
+            const uint8_t* s = srow + 3 * std::min<int64_t>((j * xs) >> 16, Width - 1);
+            d[0] = s[0];
+            d[1] = s[1];
+            d[2] = s[2];
+        }
+    }
+}
+
+void TFastBMP::SmoothResize(TFastBMP& Dst) const {
+    if (Dst.Empty() || Empty())
+        return;
+    if (Width == 1) {
+        Resize(Dst);
+        return;
+    }
+    if (Width == Dst.Width && Height == Dst.Height) {
+        std::memcpy(Dst.Bits, Bits, size_t(Size));
+        return;
+    }
+    const int64_t xs = (int64_t(Width - 1) << 15) / Dst.Width;
+    const int64_t ys = (int64_t(Height - 1) << 15) / Dst.Height;
+    for (int i = 0; i < Dst.Height; ++i) {
+        const int64_t fy = i * ys;
+        const int y0 = int(fy >> 15);
+        const int64_t wy = fy & 32767;
+        // A one-row source gives the lower row no weight; it is read from the same row.
+        const uint8_t* r0 = Pixels[size_t(y0)];
+        const uint8_t* r1 = Pixels[size_t(std::min(y0 + 1, Height - 1))];
+        uint8_t* d = Dst.Pixels[size_t(i)];
+        for (int j = 0; j < Dst.Width; ++j, d += 3) {
+            const int64_t fx = j * xs;
+            const int x0 = int(fx >> 15);
+            const int64_t wx = fx & 32767;
+            const int64_t w01 = (wx * (32768 - wy)) >> 15;
+            const int64_t w00 = (32768 - wy) - w01;
+            const int64_t w11 = (wx * wy) >> 15;
+            const int64_t w10 = wy - w11;
+            const uint8_t* p00 = r0 + 3 * x0;
+            const uint8_t* p10 = r1 + 3 * x0;
+            for (int c = 0; c < 3; ++c)
+                d[c] = uint8_t(
+                    (w00 * p00[c] + w01 * p00[c + 3] + w10 * p10[c] + w11 * p10[c + 3]) >> 15);
+        }
+    }
+}
+
+void TFastBMP::Tile(TFastBMP& Dst, int space) const {
+    if (Empty())
+        return;
+    const int64_t stepX = int64_t(Width) + std::max(0, space);
+    const int64_t stepY = int64_t(Height) + std::max(0, space);
+    for (int64_t y = 0; y < Dst.Height; y += stepY)
+        for (int64_t x = 0; x < Dst.Width; x += stepX)
+            Draw(Dst, int(x), int(y));
+}
+
+} // namespace quavix::conversion::effects
