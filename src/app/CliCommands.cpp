@@ -11,6 +11,7 @@
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayer.h"
 #include "conversion/SystemActionsFake.h"
+#include "conversion/effects/FrameEffects.h"
 #include "core/ITaskListHost.h"
 #include "core/IUserPrompt.h"
 #include "core/Numbers.h"
@@ -173,6 +174,8 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     NoFileManager files;
     NoSound sound;
     SilentAudio silence(registry, dispatcher, s.State.DownloadMerging);
+    effects::FrameEffects effects;
+    effects.OpenOldFilm((s.State.Paths.AppDir + QStringLiteral("data/oldfilm.dat")).toStdString());
     RunnerContext context{s.State,
                           s.State.Compression,
                           encoder,
@@ -190,6 +193,7 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
                           nullptr,
                           {},
                           {}};
+    context.Effects = &effects;
     Runner runner(context);
     const int total = s.State.Tasks.Count();
     view.OnTick = [&] {

@@ -3,6 +3,7 @@
 #include "conversion/ExternalEncoder.h"
 #include "conversion/RunnerRules.h"
 #include "conversion/Thumbnail.h"
+#include "conversion/effects/FrameEffects.h"
 #include "core/Numbers.h"
 #include "core/SetupKeys.h"
 
@@ -54,6 +55,10 @@ Runner::Runner(RunnerContext context)
     m_ctx.Encoder.OnPreviewBitmap = [this](const engine::TPreviewInfo& info) {
         FFEncoderPreviewBitmap(info);
     };
+    if (m_ctx.Effects)
+        m_ctx.Encoder.OnVideoOutputHook = [this](engine::THookInfo& info) {
+            FFEncoderVideoOutputHook(info);
+        };
 }
 
 QString Runner::SettingsOutputFolder() const {
@@ -535,6 +540,15 @@ void Runner::FFEncoderPreviewBitmap(const engine::TPreviewInfo& info) {
     painter.end();
     task->ico = ico;
     m_ctx.View.Repaint();
+}
+
+void Runner::FFEncoderVideoOutputHook(engine::THookInfo& info) {
+    core::TDVDItem* task = HookTask(info.TaskIndex);
+    if (!task || !m_ctx.Effects)
+        return;
+    m_ctx.Effects->LoadState(*task);
+    if (m_ctx.Effects->NeedsDraw())
+        m_ctx.Effects->Draw(info.Bitmap, true);
 }
 
 void Runner::FFEncoderProgress(const engine::TProgressInfo& info) {

@@ -32,6 +32,10 @@
 
 namespace quavix::conversion {
 
+namespace effects {
+class FrameEffects;
+}
+
 inline const QString kInvalidOutputPath = QStringLiteral(
     "無効な出力パス!\r黄色のフォルダアイコンをクリックして、出力フォルダを選択してください。");
 inline const QString kMergeFolderFailed =
@@ -91,6 +95,8 @@ struct RunnerContext {
     std::function<bool(core::TDVDItem&, const QString&)> ReadCueFile;
     // Passed on to the option builder (the libraries' answer when empty).
     std::function<bool(const QString&)> EncoderExists;
+    // Draws the effects, flips and turns of a task on its output frames; none when null.
+    effects::FrameEffects* Effects = nullptr;
 };
 
 class Runner {
@@ -112,6 +118,8 @@ public:
     // A preview picture of a converting task becomes its row's thumbnail, at most once every
     // five seconds over all tasks; intermediate merge parts are skipped.
     void FFEncoderPreviewBitmap(const engine::TPreviewInfo& info);
+    // The output hook (an engine worker thread, one hook at a time): the task's effects.
+    void FFEncoderVideoOutputHook(engine::THookInfo& info);
 
     // The end of a run once nothing more converts (also after the join phase): buttons,
     // controls, merge folder, upload window and the completion action.

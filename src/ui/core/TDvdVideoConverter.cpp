@@ -135,6 +135,9 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
     }
     m_silence = std::make_unique<conversion::SilentAudio>(*m_registry, *m_dispatcher,
                                                           m_state.DownloadMerging);
+    m_effects = std::make_unique<conversion::effects::FrameEffects>();
+    m_effects->OpenOldFilm(
+        (m_state.Paths.AppDir + QStringLiteral("data/oldfilm.dat")).toStdString());
     m_runView = std::make_unique<GuiRunView>(*this);
     m_probeView = std::make_unique<GuiProbeView>(*this);
 
@@ -155,6 +158,7 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
                                   nullptr,
                                   {},
                                   {}};
+    run.Effects = m_effects.get();
     m_runner = std::make_unique<conversion::Runner>(run);
     m_runView->SetRunner(m_runner.get());
 

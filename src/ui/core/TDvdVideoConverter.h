@@ -7,6 +7,7 @@
 #include "conversion/RunSettings.h"
 #include "conversion/Runner.h"
 #include "conversion/RunnerControls.h"
+#include "conversion/effects/FrameEffects.h"
 #include "core/ITaskListHost.h"
 #include "core/IniFile.h"
 #include "profiles/OutputSettingsState.h"
@@ -257,6 +258,7 @@ private:
     std::unique_ptr<conversion::IFileManager> m_files;
     std::unique_ptr<conversion::ISystemActions> m_ownSystem;
     std::unique_ptr<conversion::SilentAudio> m_silence;
+    std::unique_ptr<conversion::effects::FrameEffects> m_effects;
     std::unique_ptr<GuiRunView> m_runView;
     std::unique_ptr<GuiProbeView> m_probeView;
     std::unique_ptr<conversion::Runner> m_runner;
