@@ -1,6 +1,9 @@
 #include "conversion/effects/FxColour.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdlib>
 
 namespace quavix::conversion::effects {
@@ -9,46 +12,147 @@ namespace {
 
 using Table = std::array<uint8_t, 256>;
 
-// One table for every byte of every row (the row padding is mapped too; nobody reads it).
-void MapAll(TFastBMP& bmp, const Table& t) {
-    uint8_t* p = bmp.Bits;
-    uint8_t* const end = bmp.Bits + bmp.Size;
-    for (; p + 8 <= end; p += 8) {
-        p[0] = t[p[0]];
-        p[1] = t[p[1]];
-        p[2] = t[p[2]];
-        p[3] = t[p[3]];
-        p[4] = t[p[4]];
-        p[5] = t[p[5]];
-        p[6] = t[p[6]];
-        p[7] = t[p[7]];
-    }
-    for (; p < end; ++p)
-        *p = t[*p];
+// The per-value kernels are written as plain loops over bytes or pixels so the compiler turns
+// them into vector code (this file is built with -O3); an AVX2 copy is chosen at load time
+// where the processor has it. Tables would need a load per byte and run several times slower.
+#define QUAVIX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+uint8_t Clamped(int v) {
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-Table OffsetTable(int offset) {
-    Table t{};
-    for (int i = 0; i < 256; ++i)
-        t[size_t(i)] = uint8_t(ClampByte(int64_t(i) + offset));
-    return t;
+// One table for every byte of every row (the row padding is mapped too; nobody reads it).
+void MapAll(TFastBMP& bmp, const Table& t) {
+    for (int i = 0; i < bmp.Size; ++i)
+        bmp.Bits[i] = t[bmp.Bits[i]];
+}
+
+// Sixteen pixels at a time: a saturating add of the positive offsets, then a saturating
+// subtract of the negative ones (one of the two is 0 for each channel).
+void AddBlocks(uint8_t* p, int blocks, const uint8_t* add, const uint8_t* sub) {
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + 16));
+    const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(add + 32));
+    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub));
+    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + 16));
+    const __m128i s2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sub + 32));
+    for (int b = 0; b < blocks; ++b, p += 48) {
+        __m128i* v = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(v, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(v), a0), s0));
+        _mm_storeu_si128(v + 1, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(v + 1), a1), s1));
+        _mm_storeu_si128(v + 2, _mm_subs_epu8(_mm_adds_epu8(_mm_loadu_si128(v + 2), a2), s2));
+    }
+#else
+    for (int b = 0; b < blocks; ++b, p += 48)
+        for (int j = 0; j < 48; ++j)
+            p[j] = Clamped(p[j] + add[j] - sub[j]);
+#endif
+}
+
+QUAVIX_VECTOR_CLONES void Lighten(uint8_t* __restrict p, int n, int v) {
+    for (int i = 0; i < n; ++i)
+        p[i] = uint8_t(p[i] + (((255 - p[i]) * v) >> 8));
+}
+
+QUAVIX_VECTOR_CLONES void Darken(uint8_t* __restrict p, int n, int a) {
+    for (int i = 0; i < n; ++i)
+        p[i] = uint8_t(p[i] - ((a * p[i]) >> 8));
+}
+
+// |v| <= 255: with e = x - 128 every value is x + e * v / 256 truncated (at x = 127 the step
+// |v| >> 8 is 0), and e * v fits in 16 bits.
+QUAVIX_VECTOR_CLONES void StretchNarrow(uint8_t* __restrict p, int n, int v) {
+    const int16_t amount = int16_t(v);
+    for (int i = 0; i < n; ++i) {
+        const int16_t x = p[i];
+        const int16_t r = int16_t(x + int16_t(int16_t((x - 128) * amount) / 256));
+        p[i] = uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
+    }
+}
+
+// |v| <= 511: d * |v| stays within 16 bits, so the vector code works on 16-bit lanes.
+QUAVIX_VECTOR_CLONES void Stretch(uint8_t* __restrict p, int n, int v) {
+    const uint16_t a = uint16_t(v < 0 ? -v : v);
+    const bool up = v >= 0;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t x = p[i];
+        const uint16_t d = x < 128 ? uint16_t(128 - x) : uint16_t(x - 128);
+        const int16_t step = int16_t(uint16_t(d * a) >> 8);
+        const int16_t r = ((x < 127) == up) ? int16_t(x - step) : int16_t(x + step);
+        p[i] = uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
+    }
+}
+
+// v <= 65536: the products stay within int.
+QUAVIX_VECTOR_CLONES void Saturate(uint8_t* __restrict p, int w, int v) {
+    for (int x = 0; x < w; ++x, p += 3) {
+        const int m = (p[0] + p[1] + p[2]) / 3;
+        const int grey = m - ((m * v) >> 8);
+        p[0] = Clamped(((p[0] * v) >> 8) + grey);
+        p[1] = Clamped(((p[1] * v) >> 8) + grey);
+        p[2] = Clamped(((p[2] * v) >> 8) + grey);
+    }
+}
+
+// v <= 511, the amounts the presets and the old film use: (c * v) >> 8 is split into
+// c * (v >> 8) + ((c * (v & 255)) >> 8), each part and the sums within 16 bits.
+QUAVIX_VECTOR_CLONES void Saturate16(uint8_t* __restrict p, int w, int v) {
+    const uint16_t high = uint16_t(v >> 8), low = uint16_t(v & 255);
+    auto scale = [&](uint16_t c) { return int16_t(uint16_t(c * high) + (uint16_t(c * low) >> 8)); };
+    for (int x = 0; x < w; ++x, p += 3) {
+        const uint16_t s = uint16_t(p[0] + p[1] + p[2]);
+        const uint16_t m = uint16_t((s * 43691u) >> 17); // s / 3 for s <= 765
+        const int16_t grey = int16_t(m - scale(m));
+        const int16_t b = int16_t(scale(p[0]) + grey);
+        const int16_t g = int16_t(scale(p[1]) + grey);
+        const int16_t r = int16_t(scale(p[2]) + grey);
+        p[0] = uint8_t(b < 0 ? 0 : (b > 255 ? 255 : b));
+        p[1] = uint8_t(g < 0 ? 0 : (g > 255 ? 255 : g));
+        p[2] = uint8_t(r < 0 ? 0 : (r > 255 ? 255 : r));
+    }
+}
+
+QUAVIX_VECTOR_CLONES void GreyRow(uint8_t* __restrict p, int w) {
+    // x / 3 = (x * 171) >> 9 for every byte, in 16 bits.
+    auto third = [](uint16_t x) { return uint16_t(uint16_t(x * 171) >> 9); };
+    for (int x = 0; x < w; ++x, p += 3) {
+        const uint8_t g = uint8_t(third(p[0]) + third(p[1]) + third(p[2]));
+        p[0] = g;
+        p[1] = g;
+        p[2] = g;
+    }
 }
 
 } // namespace
 
 void FxChannelAdd(TFastBMP& bmp, int red, int green, int blue) {
-    const Table tb = OffsetTable(blue), tg = OffsetTable(green), tr = OffsetTable(red);
+    // Beyond 255 either way every value lands on 0 or 255 already.
+    const int pixel[3] = {std::clamp(blue, -255, 255), std::clamp(green, -255, 255),
+                          std::clamp(red, -255, 255)};
+    uint8_t add[48], sub[48]; // sixteen pixels
+    for (int j = 0; j < 48; ++j) {
+        add[j] = uint8_t(std::max(0, pixel[j % 3]));
+        sub[j] = uint8_t(std::max(0, -pixel[j % 3]));
+    }
+    const int blocks = bmp.Width / 16;
     for (int y = 0; y < bmp.Height; ++y) {
-        uint8_t* p = bmp.Pixels[size_t(y)];
-        for (int x = 0; x < bmp.Width; ++x, p += 3) {
-            p[0] = tb[p[0]];
-            p[1] = tg[p[1]];
-            p[2] = tr[p[2]];
-        }
+        uint8_t* row = bmp.Pixels[size_t(y)];
+        AddBlocks(row, blocks, add, sub);
+        for (int i = blocks * 48; i < 3 * bmp.Width; ++i)
+            row[i] = Clamped(row[i] + pixel[i % 3]);
     }
 }
 
 void FxContrast(TFastBMP& bmp, int amount) {
+    if (amount >= -255 && amount <= 255) {
+        StretchNarrow(bmp.Bits, bmp.Size, amount);
+        return;
+    }
+    if (amount >= -511 && amount <= 511) {
+        Stretch(bmp.Bits, bmp.Size, amount);
+        return;
+    }
     Table t{};
     for (int i = 0; i < 256; ++i) {
         const int64_t step = int64_t(std::abs(128 - i)) * amount / 256;
@@ -58,49 +162,30 @@ void FxContrast(TFastBMP& bmp, int amount) {
 }
 
 void FxBrightness(TFastBMP& bmp, int amount) {
-    Table t{};
-    for (int i = 0; i < 256; ++i) {
-        const int64_t v = amount > 0 ? i + (((255 - i) * int64_t(amount)) >> 8)
-                                     : i - ((-int64_t(amount) * i) >> 8);
-        t[size_t(i)] = uint8_t(ClampByte(v));
-    }
-    MapAll(bmp, t);
+    // From 256 up every value becomes 255, from -256 down 0.
+    if (amount >= 256 || amount <= -256)
+        std::fill(bmp.Bits, bmp.Bits + bmp.Size, uint8_t(amount > 0 ? 255 : 0));
+    else if (amount > 0)
+        Lighten(bmp.Bits, bmp.Size, amount);
+    else
+        Darken(bmp.Bits, bmp.Size, -amount);
 }
 
 void FxSaturation(TFastBMP& bmp, int amount) {
     // Beyond 65536 every channel off the mean already lands on 0 or 255, so the limit keeps
-    // the results and the sums within int.
-    const int64_t v = std::clamp<int64_t>(amount, 0, 65536);
-    std::array<int, 256> scale{};
-    for (int i = 0; i < 256; ++i)
-        scale[size_t(i)] = int((i * v) >> 8);
-    std::array<int, 766> grey{}; // by channel sum
-    for (int s = 0; s < 766; ++s)
-        grey[size_t(s)] = s / 3 - scale[size_t(s / 3)];
+    // the results and the products within int.
+    const int v = std::clamp(amount, 0, 65536);
     for (int y = 0; y < bmp.Height; ++y) {
-        uint8_t* p = bmp.Pixels[size_t(y)];
-        for (int x = 0; x < bmp.Width; ++x, p += 3) {
-            const int g = grey[size_t(p[0] + p[1] + p[2])];
-            p[0] = uint8_t(std::clamp(scale[p[0]] + g, 0, 255));
-            p[1] = uint8_t(std::clamp(scale[p[1]] + g, 0, 255));
-            p[2] = uint8_t(std::clamp(scale[p[2]] + g, 0, 255));
-        }
+        if (v <= 511)
+            Saturate16(bmp.Pixels[size_t(y)], bmp.Width, v);
+        else
+            Saturate(bmp.Pixels[size_t(y)], bmp.Width, v);
     }
 }
 
 void FxGray(TFastBMP& bmp) {
-    Table third{};
-    for (int i = 0; i < 256; ++i)
-        third[size_t(i)] = uint8_t(i / 3);
-    for (int y = 0; y < bmp.Height; ++y) {
-        uint8_t* p = bmp.Pixels[size_t(y)];
-        for (int x = 0; x < bmp.Width; ++x, p += 3) {
-            const uint8_t g = uint8_t(third[p[0]] + third[p[1]] + third[p[2]]);
-            p[0] = g;
-            p[1] = g;
-            p[2] = g;
-        }
-    }
+    for (int y = 0; y < bmp.Height; ++y)
+        GreyRow(bmp.Pixels[size_t(y)], bmp.Width);
 }
 
 void FxPencil(TFastBMP& bmp) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 namespace quavix::effectstest {
 namespace {
 
@@ -162,6 +165,85 @@ TEST(ColourKernels, MonoNoiseMovesThreeChannelsAlikeFromTheSeed) {
         const Bgr p = At(bright, x, 0);
         EXPECT_TRUE(p[0] >= p[2] && p[2] >= p[1]) << "order of the channels kept";
     }
+}
+
+} // namespace
+} // namespace quavix::effectstest
+
+namespace quavix::effectstest {
+namespace {
+
+using namespace quavix::conversion::effects;
+
+// The fast paths against the formulas, written out plainly here, for every value and a wide
+// run of amounts (each kernel picks its code by the amount).
+TEST(ColourKernels, FastPathsEqualTheFormulasForEveryValue) {
+    // 256 values in a row wider than one vector block, with a ragged end.
+    auto allValues = [] {
+        return Filled(300, 2, [](int x, int y) {
+            const int v = (x + 97 * y) & 255;
+            return Bgr{v, 255 - v, (v * 7) & 255};
+        });
+    };
+    auto each = [](TFastBMP& b, auto f) {
+        for (int y = 0; y < b.Height; ++y)
+            for (int x = 0; x < b.Width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    b.Pixel(x, y)[c] = uint8_t(f(int64_t(b.Pixel(x, y)[c]), c));
+    };
+    std::vector<int> amounts;
+    for (int a = -700; a <= 700; a += 1)
+        amounts.push_back(a);
+    for (int a : {-70000, -65537, 65536, 65537, INT_MAX, INT_MIN + 1})
+        amounts.push_back(a);
+    for (int a : amounts) {
+        TFastBMP fast = allValues(), plain = allValues();
+        FxContrast(fast, a);
+        each(plain, [a](int64_t i, int) {
+            const int64_t step = (i < 128 ? 128 - i : i - 128) * a / 256;
+            return ClampByte(i < 127 ? i - step : i + step);
+        });
+        ASSERT_TRUE(SamePixels(fast, plain)) << "contrast " << a;
+
+        fast = allValues();
+        plain = allValues();
+        FxBrightness(fast, a);
+        each(plain, [a](int64_t i, int) {
+            return ClampByte(a > 0 ? i + (((255 - i) * a) >> 8) : i - ((-int64_t(a) * i) >> 8));
+        });
+        ASSERT_TRUE(SamePixels(fast, plain)) << "brightness " << a;
+
+        fast = allValues();
+        plain = allValues();
+        FxChannelAdd(fast, a, -a / 2, a / 3);
+        const int64_t offsets[3] = {a / 3, -a / 2, a};
+        each(plain, [&](int64_t i, int c) { return ClampByte(i + offsets[c]); });
+        ASSERT_TRUE(SamePixels(fast, plain)) << "channel offsets " << a;
+
+        if (a < 0)
+            continue;
+        fast = allValues();
+        plain = allValues();
+        FxSaturation(fast, a);
+        for (int y = 0; y < plain.Height; ++y)
+            for (int x = 0; x < plain.Width; ++x) {
+                uint8_t* p = plain.Pixel(x, y);
+                const int64_t m = (p[0] + p[1] + p[2]) / 3;
+                const int64_t grey = m - ((m * a) >> 8);
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(ClampByte(((p[c] * int64_t(a)) >> 8) + grey));
+            }
+        ASSERT_TRUE(SamePixels(fast, plain)) << "saturation " << a;
+    }
+    TFastBMP fast = allValues(), plain = allValues();
+    FxGray(fast);
+    for (int y = 0; y < plain.Height; ++y)
+        for (int x = 0; x < plain.Width; ++x) {
+            uint8_t* p = plain.Pixel(x, y);
+            const uint8_t g = uint8_t(p[0] / 3 + p[1] / 3 + p[2] / 3);
+            p[0] = p[1] = p[2] = g;
+        }
+    EXPECT_TRUE(SamePixels(fast, plain));
 }
 
 } // namespace
