@@ -191,13 +191,14 @@ void FrameEffects::DrawLines(TFastBMP& layer) {
 TFastBMP FrameEffects::OldFilmLayer(const TFastBMP& frame) {
     TFastBMP layer(frame);
     DrawLines(layer);
-    // Dust: bytes of the unscratched frame come through the lines at random places.
+    // Dust: bytes of the unscratched frame come through the lines at random places. A
+    // uniform byte of the frame is a uniform row and a uniform byte within it.
     const int64_t pixels = int64_t(frame.Width) * frame.Height;
+    const int rowBytes = 3 * frame.Width;
     for (int64_t i = 0; i < pixels; ++i) {
-        const int64_t p = m_random.Random64(3 * pixels);
-        const int64_t pixel = p / 3;
-        const int x = int(pixel % frame.Width), y = int(pixel / frame.Width);
-        layer.Pixel(x, y)[p % 3] = frame.Pixel(x, y)[p % 3];
+        const int y = m_random.Random(frame.Height);
+        const int b = m_random.Random(rowBytes);
+        layer.Pixels[size_t(y)][b] = frame.Pixels[size_t(y)][b];
     }
     TFastBMP clip;
     if (!m_clip.Next(clip))

@@ -220,7 +220,26 @@ void FxPencil(TFastBMP& bmp) {
     }
 }
 
+// The product never exceeds the overlay value, and for a difference d of -255..0 the full
+// amount's step (255 d) >> 8 is d itself: the result is the product.
+QUAVIX_VECTOR_CLONES void Multiply(uint8_t* __restrict d, uint8_t* __restrict s,
+                                   const uint8_t* __restrict o, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint8_t m = uint8_t(uint16_t(s[i] * o[i]) / 255);
+        s[i] = m;
+        d[i] = m;
+    }
+}
+
 void FxMultiplyBlend(TFastBMP& Dst, TFastBMP& Src, const TFastBMP& Overlay, int amount) {
+    if (amount == 255) {
+        const int w = std::min({Dst.Width, Src.Width, Overlay.Width});
+        const int h = std::min({Dst.Height, Src.Height, Overlay.Height});
+        for (int y = 0; y < h; ++y)
+            Multiply(Dst.Pixels[size_t(y)], Src.Pixels[size_t(y)], Overlay.Pixels[size_t(y)],
+                     3 * w);
+        return;
+    }
     std::array<uint8_t, 511> fade{}; // by difference + 255
     for (int d = -255; d <= 255; ++d)
         fade[size_t(d + 255)] = uint8_t(uint32_t(int64_t(amount) * d) >> 8);

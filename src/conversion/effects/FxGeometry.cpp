@@ -59,14 +59,54 @@ void FxMosaic(TFastBMP& bmp, int bw, int bh) {
     }
 }
 
+namespace {
+
+// Whole quarter turns: cos and sin are 0 or +-1, so the rounded products are exact integers
+// and the turn is an index mapping (the same pixels the general formula picks).
+bool QuarterTurnSteps(double angle, int& uOfX, int& uOfY, int& vOfX, int& vOfY) {
+    if (angle != std::floor(angle) || std::fabs(angle) > 1e15)
+        return false;
+    const int64_t a = int64_t(angle);
+    if (a % 90 != 0)
+        return false;
+    const int quarter = int(((a / 90) % 4 + 4) % 4);
+    // u = fx cos t - fy sin t, v = fx sin t + fy cos t with t = -angle.
+    static const int steps[4][4] = {{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}};
+    uOfX = steps[quarter][0];
+    uOfY = steps[quarter][1];
+    vOfX = steps[quarter][2];
+    vOfY = steps[quarter][3];
+    return true;
+}
+
+} // namespace
+
 void FxRotate(const TFastBMP& Src, TFastBMP& Dst, int cx, double angle, int cy) {
     if (Src.Empty() || Dst.Empty())
         return;
+    const int64_t shiftX = (int64_t(Dst.Width) - Src.Width) / 2;
+    const int64_t shiftY = (int64_t(Dst.Height) - Src.Height) / 2;
+    auto take = [&](uint8_t* d, int64_t u, int64_t v) {
+        const int64_t sx = (u - 1) / 2 + cx - shiftX;
+        const int64_t sy = (v - 1) / 2 + cy - shiftY;
+        if (sx >= 0 && sx < Src.Width && sy >= 0 && sy < Src.Height)
+            std::memcpy(d, Src.Pixel(int(sx), int(sy)), 3);
+    };
+    int ux, uy, vx, vy;
+    if (QuarterTurnSteps(angle, ux, uy, vx, vy)) {
+        for (int y = 0; y < Dst.Height; ++y) {
+            const int64_t fy = 2 * (int64_t(y) - cy) + 1;
+            uint8_t* d = Dst.Pixels[size_t(y)];
+            for (int x = 0; x < Dst.Width; ++x, d += 3) {
+                const int64_t fx = 2 * (int64_t(x) - cx) + 1;
+                take(d, ux * fx + uy * fy, vx * fx + vy * fy);
+            }
+        }
+        return;
+    }
     const double theta = -angle * std::numbers::pi / 180.0;
     const double c = std::cos(theta);
     const double s = std::sin(theta);
-    const int64_t shiftX = (int64_t(Dst.Width) - Src.Width) / 2;
-    const int64_t shiftY = (int64_t(Dst.Height) - Src.Height) / 2;
     for (int y = 0; y < Dst.Height; ++y) {
         const double fy = 2.0 * (int64_t(y) - cy) + 1;
         uint8_t* d = Dst.Pixels[size_t(y)];
@@ -75,12 +115,8 @@ void FxRotate(const TFastBMP& Src, TFastBMP& Dst, int cx, double angle, int cy) 
             // nearbyint rounds halves to even under the default rounding mode.
             const double u = std::nearbyint(fx * c - fy * s);
             const double v = std::nearbyint(fx * s + fy * c);
-            if (!(std::fabs(u) < 1e15 && std::fabs(v) < 1e15))
-                continue;
-            const int64_t sx = (int64_t(u) - 1) / 2 + cx - shiftX;
-            const int64_t sy = (int64_t(v) - 1) / 2 + cy - shiftY;
-            if (sx >= 0 && sx < Src.Width && sy >= 0 && sy < Src.Height)
-                std::memcpy(d, Src.Pixel(int(sx), int(sy)), 3);
+            if (std::fabs(u) < 1e15 && std::fabs(v) < 1e15)
+                take(d, int64_t(u), int64_t(v));
         }
     }
 }

@@ -170,24 +170,29 @@ void TFastBMP::SmoothResize(TFastBMP& Dst) const {
     }
     const int64_t xs = (int64_t(Width - 1) << 15) / Dst.Width;
     const int64_t ys = (int64_t(Height - 1) << 15) / Dst.Height;
+    // The column steps are the same for every row.
+    std::vector<int> column(size_t(Dst.Width)), weight(size_t(Dst.Width));
+    for (int j = 0; j < Dst.Width; ++j) {
+        const int64_t fx = j * xs;
+        column[size_t(j)] = 3 * int(fx >> 15);
+        weight[size_t(j)] = int(fx & 32767);
+    }
     for (int i = 0; i < Dst.Height; ++i) {
         const int64_t fy = i * ys;
         const int y0 = int(fy >> 15);
-        const int64_t wy = fy & 32767;
+        const int wy = int(fy & 32767);
         // A one-row source gives the lower row no weight; it is read from the same row.
         const uint8_t* r0 = Pixels[size_t(y0)];
         const uint8_t* r1 = Pixels[size_t(std::min(y0 + 1, Height - 1))];
         uint8_t* d = Dst.Pixels[size_t(i)];
         for (int j = 0; j < Dst.Width; ++j, d += 3) {
-            const int64_t fx = j * xs;
-            const int x0 = int(fx >> 15);
-            const int64_t wx = fx & 32767;
-            const int64_t w01 = (wx * (32768 - wy)) >> 15;
-            const int64_t w00 = (32768 - wy) - w01;
-            const int64_t w11 = (wx * wy) >> 15;
-            const int64_t w10 = wy - w11;
-            const uint8_t* p00 = r0 + 3 * x0;
-            const uint8_t* p10 = r1 + 3 * x0;
+            const int wx = weight[size_t(j)];
+            const int w01 = (wx * (32768 - wy)) >> 15;
+            const int w00 = (32768 - wy) - w01;
+            const int w11 = (wx * wy) >> 15;
+            const int w10 = wy - w11;
+            const uint8_t* p00 = r0 + column[size_t(j)];
+            const uint8_t* p10 = r1 + column[size_t(j)];
             for (int c = 0; c < 3; ++c)
                 d[c] = uint8_t(
                     (w00 * p00[c] + w01 * p00[c + 3] + w10 * p10[c] + w11 * p10[c + 3]) >> 15);

@@ -16,13 +16,6 @@ public:
             return 0;
         return static_cast<int>((uint64_t(m_engine()) * uint64_t(range)) >> 32);
     }
-    // Uniform in 0 .. range - 1 for ranges beyond int (byte positions of large frames).
-    int64_t Random64(int64_t range) {
-        if (range < 1)
-            return 0;
-        const uint64_t wide = (uint64_t(m_engine()) << 32) | m_engine();
-        return static_cast<int64_t>(wide % uint64_t(range));
-    }
 
 private:
     std::mt19937 m_engine;

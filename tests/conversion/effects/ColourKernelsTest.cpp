@@ -235,6 +235,20 @@ TEST(ColourKernels, FastPathsEqualTheFormulasForEveryValue) {
             }
         ASSERT_TRUE(SamePixels(fast, plain)) << "saturation " << a;
     }
+    // A full-strength multiply for every pair of frame and overlay values, against the
+    // faded formula.
+    TFastBMP frame = Filled(256, 256, [](int x, int) { return Bgr{x, x, x}; });
+    const TFastBMP overlay = Filled(256, 256, [](int, int y) { return Bgr{y, y, y}; });
+    TFastBMP product(256, 256);
+    FxMultiplyBlend(product, frame, overlay, 255);
+    for (int o = 0; o < 256; ++o)
+        for (int f = 0; f < 256; ++f) {
+            const int m = f * o / 255;
+            const int faded = uint8_t(uint8_t(uint32_t(255 * (m - o)) >> 8) + o);
+            ASSERT_EQ(At(product, f, o)[1], faded) << f << " x " << o;
+            ASSERT_EQ(At(frame, f, o)[1], m);
+        }
+
     TFastBMP fast = allValues(), plain = allValues();
     FxGray(fast);
     for (int y = 0; y < plain.Height; ++y)

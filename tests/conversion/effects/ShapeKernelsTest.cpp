@@ -165,6 +165,23 @@ TEST(ShapeKernels, RotateTurnsClockwiseAndTruncatesHalfSteps) {
     EXPECT_EQ(At(half, 1, 0), (Bgr{200, 200, 200}));
 }
 
+TEST(ShapeKernels, WholeQuarterTurnsPickTheSamePixelsAsTheGeneralFormula) {
+    // A thousandth of a millionth of a degree more sends the turn down the general path
+    // without moving any rounding.
+    struct Size {
+        int sw, sh, dw, dh;
+    };
+    for (const Size z : {Size{7, 5, 7, 5}, Size{8, 4, 8, 8}, Size{5, 9, 9, 9}, Size{6, 6, 6, 6}}) {
+        const TFastBMP src = Coded(z.sw, z.sh);
+        for (int angle : {-900, -450, -360, -270, -180, -90, 0, 90, 180, 270, 360, 450, 810}) {
+            TFastBMP exact(z.dw, z.dh), general(z.dw, z.dh);
+            FxRotate(src, exact, z.dw / 2, angle, z.dh / 2);
+            FxRotate(src, general, z.dw / 2, angle + 1e-9, z.dh / 2);
+            EXPECT_TRUE(SamePixels(exact, general)) << angle << " " << z.sw << "x" << z.sh;
+        }
+    }
+}
+
 TEST(ShapeKernels, BlendTableKeepsTheLowByte) {
     const TBlendTable& t = BlendTable();
     EXPECT_EQ(&t, &BlendTable()) << "built once";
