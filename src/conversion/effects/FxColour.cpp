@@ -1,10 +1,14 @@
 #include "conversion/effects/FxColour.h"
 
 #include <array>
+#include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <cstdlib>
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#define QUAVIX_SHUFFLES 1
+#endif
 
 namespace quavix::conversion::effects {
 
@@ -124,6 +128,44 @@ QUAVIX_VECTOR_CLONES void GreyRow(uint8_t* __restrict p, int w) {
     }
 }
 
+#if defined(QUAVIX_SHUFFLES)
+// Sixteen pixels (48 bytes) at a time with byte shuffles: the thirds of all bytes, their sums
+// over every three neighbours, and each pixel's sum spread over its three bytes.
+__attribute__((target("ssse3"))) void GreyBlocks(uint8_t* p, int blocks) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i third = _mm_set1_epi16(21846); // (x * 21846) >> 16 = x / 3 for bytes
+    const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15);
+    const __m128i spread1 = _mm_setr_epi8(0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15);
+    const __m128i spread2 = _mm_setr_epi8(0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15);
+    auto thirds = [&](__m128i v) {
+        return _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(v, zero), third),
+                                _mm_mulhi_epu16(_mm_unpackhi_epi8(v, zero), third));
+    };
+    for (int b = 0; b < blocks; ++b, p += 48) {
+        __m128i* v = reinterpret_cast<__m128i*>(p);
+        const __m128i t0 = thirds(_mm_loadu_si128(v));
+        const __m128i t1 = thirds(_mm_loadu_si128(v + 1));
+        const __m128i t2 = thirds(_mm_loadu_si128(v + 2));
+        // w[i] = t[i] + t[i + 1] + t[i + 2]: the pixel's sum where a pixel starts.
+        const __m128i w0 =
+            _mm_add_epi8(t0, _mm_add_epi8(_mm_alignr_epi8(t1, t0, 1), _mm_alignr_epi8(t1, t0, 2)));
+        const __m128i w1 =
+            _mm_add_epi8(t1, _mm_add_epi8(_mm_alignr_epi8(t2, t1, 1), _mm_alignr_epi8(t2, t1, 2)));
+        const __m128i w2 =
+            _mm_add_epi8(t2, _mm_add_epi8(_mm_srli_si128(t2, 1), _mm_srli_si128(t2, 2)));
+        // Pixels start at bytes 0, 3, ..., 15 of the first 16, at 15, 18, ... for the next.
+        _mm_storeu_si128(v, _mm_shuffle_epi8(w0, spread0));
+        _mm_storeu_si128(v + 1, _mm_shuffle_epi8(_mm_alignr_epi8(w1, w0, 15), spread1));
+        _mm_storeu_si128(v + 2, _mm_shuffle_epi8(_mm_alignr_epi8(w2, w1, 14), spread2));
+    }
+}
+
+bool HasShuffles() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
 } // namespace
 
 void FxChannelAdd(TFastBMP& bmp, int red, int green, int blue) {
@@ -184,8 +226,19 @@ void FxSaturation(TFastBMP& bmp, int amount) {
 }
 
 void FxGray(TFastBMP& bmp) {
-    for (int y = 0; y < bmp.Height; ++y)
-        GreyRow(bmp.Pixels[size_t(y)], bmp.Width);
+    int blocks = 0;
+#if defined(QUAVIX_SHUFFLES)
+    if (HasShuffles())
+        blocks = bmp.Width / 16;
+#endif
+    for (int y = 0; y < bmp.Height; ++y) {
+        uint8_t* row = bmp.Pixels[size_t(y)];
+#if defined(QUAVIX_SHUFFLES)
+        if (blocks > 0)
+            GreyBlocks(row, blocks);
+#endif
+        GreyRow(row + 48 * blocks, bmp.Width - 16 * blocks);
+    }
 }
 
 void FxPencil(TFastBMP& bmp) {
