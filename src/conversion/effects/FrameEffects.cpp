@@ -98,12 +98,20 @@ bool FrameEffects::Draw(engine::TBitmap& SBMP, bool IS_RUN, const TEffectRegion*
         work.DrawToBitmap(SBMP, cut.left, cut.top);
         done = true;
     } catch (const std::exception& e) {
-        m_log(std::string("a frame was left unprocessed: ") + e.what());
+        ReportFailure(e.what());
     } catch (...) {
-        m_log("a frame was left unprocessed");
+        ReportFailure("unknown error");
     }
     m_drawing = false;
     return done;
+}
+
+void FrameEffects::ReportFailure(const std::string& reason) {
+    // Once: a cause that fails one frame usually fails every frame after it.
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    m_log("a frame was left unprocessed: " + reason);
 }
 
 void FrameEffects::ApplySteps(TFastBMP& work, int& left, int& top) {

@@ -60,6 +60,7 @@ private:
     TFastBMP OldFilmLayer(const TFastBMP& frame);
     void DrawLines(TFastBMP& layer);
     TFastBMP Turn(const TFastBMP& b) const;
+    void ReportFailure(const std::string& reason);
 
     TEffectState m_state;
     TFxRandom m_random;
@@ -67,6 +68,7 @@ private:
     OldFilmClip m_clip;
     std::vector<std::unique_ptr<TOLDLine>> m_lines;
     bool m_linesSeeded = false;
+    bool m_failureReported = false;
     std::atomic<bool> m_drawing{false};
 };
 
