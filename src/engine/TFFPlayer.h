@@ -55,6 +55,7 @@ public:
     int screen_width = 0;  // size of the delivered pictures; 0 = the source's display size
     int screen_height = 0;
     bool video_disable = false;   // no picture at all (the sound plays)
+    bool audio_disable = false;   // no sound at all (the pictures run on their own clock)
     bool display_disable = false; // pictures are decoded but not delivered
     int64_t start_time = 0;       // microseconds from the start where playing begins
     bool AudioHook = false;       // call OnAudioHook with the samples before they play
