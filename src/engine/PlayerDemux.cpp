@@ -52,6 +52,7 @@ void PerformSeek(PlayerSession& s, const SeekRequest& request) {
         s.audioDone = false;
         s.videoDone = false;
         s.clock.Invalidate(request.target);
+        s.accurateSeek = accurate;
         s.serial = serial; // from here on the threads drop what they hold
     }
     s.audioPackets.Clear();

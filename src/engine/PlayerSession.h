@@ -92,6 +92,8 @@ struct PlayerSession {
 
     // Bumped by each seek; data of an older serial is dropped wherever it is met.
     std::atomic<int> serial{0};
+    // The current serial comes from a seek that decodes forward to its time.
+    std::atomic<bool> accurateSeek{true};
     std::atomic<bool> audioDone{false};
     std::atomic<bool> videoDone{false};
     std::atomic<TPlayState> state{TPlayState::psStop};

@@ -139,9 +139,13 @@ int64_t ShowDuePicture(PlayerSession& s, PictureState& st) {
     const bool firstOfSerial = front.serial != st.shownSerial;
     const TPlayState state = s.state.load();
     if (state == TPlayState::psPause) {
-        // Paused: only the first picture after the open or a seek is shown.
-        if (firstOfSerial)
+        // Paused: only the first picture after the open or a seek is shown. A fast seek
+        // stands where that picture is; an accurate one at the time asked for.
+        if (firstOfSerial) {
+            if (!s.accurateSeek.load())
+                s.clock.Invalidate(front.pts);
             Present(s, st);
+        }
         return kLongestWait;
     }
     if (state != TPlayState::psPlay)

@@ -52,3 +52,141 @@ TEST(Player, SoundAndPicturesPlayTogetherToTheEnd) {
     ASSERT_GE(states.size(), 2u);
     EXPECT_EQ(states.front().first, TPlayState::psPlay);
 }
+
+namespace {
+
+// The counter value of the last picture shown, -1 when none.
+int LastCounter(const PlayerUnderTest& p) {
+    auto shown = p.Pictures();
+    return shown.empty() ? -1 : shown.back().counter;
+}
+
+} // namespace
+
+TEST(Player, PauseHoldsThePositionAndResumeGoesOnFromIt) {
+    PlayerUnderTest p(nullptr, true);
+    ASSERT_TRUE(p->Open(enginefixtures::Counter())) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitFor([&] { return LastCounter(p) >= 20; }, 5s));
+    p->Pause();
+    EXPECT_EQ(p->State(), TPlayState::psPause);
+    ASSERT_TRUE(p.WaitForState(TPlayState::psPause, 2s));
+    p.Run(50ms); // a picture already on its way may still land
+    const int64_t held = p->CurrentPTS();
+    const size_t count = p.PictureCount();
+    const int lastShown = LastCounter(p);
+    p.Run(600ms);
+    EXPECT_EQ(p->CurrentPTS(), held);
+    EXPECT_EQ(p.PictureCount(), count);
+    EXPECT_NEAR(held, lastShown * 40000, 80000);
+    p->Resume();
+    ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() > count; }, 2s));
+    // No jump over the paused time: the next picture follows the last one shown.
+    EXPECT_LE(p.Pictures()[count].counter, lastShown + 3);
+    EXPECT_GT(p.Pictures()[count].counter, lastShown);
+    ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
+}
+
+TEST(Player, AccurateSeekShowsTheFrameOnShowAtThatTime) {
+    PlayerUnderTest p(nullptr, true);
+    ASSERT_TRUE(p->Open(enginefixtures::Counter(), true)) << p->LastErrMsg();
+    // Paused, the first picture is shown and held.
+    ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() == 1; }, 5s));
+    EXPECT_EQ(LastCounter(p), 0);
+    const int64_t times[] = {1000000, 1039999, 960000, 2520000, 1330000, 80000, 3960000, 1999999};
+    for (int64_t t : times) {
+        const size_t before = p.PictureCount();
+        ASSERT_TRUE(p->Seek(t, sfNone, true));
+        ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() > before; }, 2s)) << t;
+        EXPECT_EQ(LastCounter(p), static_cast<int>(t / 40000)) << "seek to " << t;
+        EXPECT_EQ(p->CurrentPTS(), t);
+    }
+    EXPECT_EQ(p->State(), TPlayState::psPause);
+}
+
+TEST(Player, FastSeekLandsOnTheKeyFrameBefore) {
+    PlayerUnderTest p(nullptr, true);
+    ASSERT_TRUE(p->Open(playertest::KeyedCounter(), true)) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() == 1; }, 5s));
+    for (int64_t t : {1500000, 2100000, 3960000, 600000}) {
+        const size_t before = p.PictureCount();
+        ASSERT_TRUE(p->Seek(t, sfAny, true));
+        ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() > before; }, 2s)) << t;
+        const int shown = LastCounter(p);
+        EXPECT_EQ(shown % 25, 0) << "seek to " << t << " showed frame " << shown;
+        EXPECT_LE(shown * 40000, t);
+        EXPECT_GT(shown * 40000, t - 1000000);
+        EXPECT_EQ(p->CurrentPTS(), shown * 40000);
+    }
+}
+
+TEST(Player, SeekWhilePlayingGoesOnFromTheNewPlace) {
+    PlayerUnderTest p(nullptr, true);
+    ASSERT_TRUE(p->Open(enginefixtures::Counter())) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitFor([&] { return LastCounter(p) >= 5; }, 5s));
+    ASSERT_TRUE(p->Seek(3000000, sfNone, true));
+    p.ClearPictures();
+    ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 5s));
+    const auto shown = p.Pictures();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_GE(shown.front().counter, 75);
+    EXPECT_LE(shown.front().counter, 77);
+    EXPECT_EQ(shown.back().counter, 99);
+}
+
+TEST(Player, SeekPastTheEndEnds) {
+    for (unsigned flags : {unsigned(sfNone), unsigned(sfAny)}) {
+        PlayerUnderTest p(nullptr, true);
+        ASSERT_TRUE(p->Open(enginefixtures::Mp4())) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() >= 2; }, 5s));
+        ASSERT_TRUE(p->Seek(60000000, flags, true));
+        p.ClearPictures();
+        ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 3s)) << "flags " << flags;
+        EXPECT_EQ(p.PictureCount(), 0u);
+    }
+}
+
+TEST(Player, StartTimeBeginsThere) {
+    PlayerUnderTest p(nullptr, true);
+    p->start_time = 2000000;
+    ASSERT_TRUE(p->Open(enginefixtures::Counter())) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 5s));
+    const auto shown = p.Pictures();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().counter, 50);
+    EXPECT_EQ(shown.back().counter, 99);
+}
+
+TEST(Player, PicturesComeAtTheAskedSizeAndDepth) {
+    struct Case {
+        int width, height, bits, wantWidth, wantHeight;
+    };
+    const Case cases[] = {{0, 0, 32, 160, 120}, {320, 200, 32, 320, 200}, {100, 50, 24, 100, 50}};
+    for (const Case& c : cases) {
+        PlayerUnderTest p;
+        p->screen_width = c.width;
+        p->screen_height = c.height;
+        p->VideoHookBitsPixel = c.bits;
+        ASSERT_TRUE(p->Open(enginefixtures::Mp4(), true)) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() >= 1; }, 5s));
+        const auto shown = p.Pictures().front();
+        EXPECT_EQ(shown.width, c.wantWidth);
+        EXPECT_EQ(shown.height, c.wantHeight);
+        EXPECT_EQ(shown.bitsPixel, c.bits);
+    }
+}
+
+TEST(Player, NoPicturesWhenTheyAreNotWanted) {
+    struct Case {
+        bool videoDisable, displayDisable, videoHook;
+    };
+    for (const Case& c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+        PlayerUnderTest p;
+        p->video_disable = c.videoDisable;
+        p->display_disable = c.displayDisable;
+        p->VideoHook = c.videoHook;
+        ASSERT_TRUE(p->Open(enginefixtures::Mp4())) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
+        EXPECT_EQ(p.PictureCount(), 0u);
+        EXPECT_EQ(p.LastInfo().HasVideo, !c.videoDisable);
+    }
+}

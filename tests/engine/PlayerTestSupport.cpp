@@ -113,6 +113,16 @@ std::string KeyedClip() {
                            "-ac", "2", "-shortest"});
 }
 
+std::string KeyedCounter() {
+    return fixtures::Make(
+        "player_keyed_counter.mp4",
+        {"-f", "lavfi", "-i",
+         "color=c=black:s=64x48:r=25:d=4,format=yuv420p,"
+         "geq=lum='if(lt(X,W/2),16+13*mod(N,16),16+13*floor(N/16))':cb=128:cr=128",
+         "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-keyint_min", "25",
+         "-sc_threshold", "0", "-crf", "10", "-pix_fmt", "yuv420p"});
+}
+
 std::vector<int16_t> Samples(const std::string& path, bool wav) {
     std::string bytes = encodertest::ReadAll(path);
     size_t offset = 0;

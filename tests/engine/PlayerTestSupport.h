@@ -62,6 +62,9 @@ std::string ToneWav();
 // 6 s, 160×120 H.264 at 25 fps with a key frame every 50 frames (2 s), AAC tone.
 std::string KeyedClip();
 
+// The counter clip's pictures (see EngineFixtures) with key frames exactly every 25 frames.
+std::string KeyedCounter();
+
 // The 16-bit samples of a raw file or a WAV file's data.
 std::vector<int16_t> Samples(const std::string& path, bool wav);
 
