@@ -28,7 +28,9 @@ struct Canvas {
 int RowOf(int sample, int top, int bandHeight) {
     const int half = (bandHeight - 1) / 2;
     const int centre = top + half;
-    return std::clamp(centre - sample * half / 32768, top, top + bandHeight - 1);
+    // Full scale is 32767 up and 32768 down.
+    return std::clamp(centre - sample * half / (sample >= 0 ? 32767 : 32768), top,
+                      top + bandHeight - 1);
 }
 
 void DrawBand(const Canvas& c, const int16_t* samples, int frames, int channels, int channel,
