@@ -53,6 +53,7 @@ void PerformSeek(PlayerSession& s, const SeekRequest& request) {
         s.videoDone = false;
         s.clock.Invalidate(request.target);
         s.accurateSeek = accurate;
+        s.endReason.clear();
         s.serial = serial; // from here on the threads drop what they hold
     }
     s.audioPackets.Clear();
@@ -120,8 +121,14 @@ void RunDemux(PlayerSession& s) {
             Route(s, data); // a packet overtaken by a seek is dropped
             continue;
         }
-        if (rc != AVERROR_EOF && rc != AVERROR_EXIT && ++failures < kReadFailuresToEnd)
+        if (s.cancel.load())
+            break;
+        if (rc != AVERROR_EOF && ++failures < kReadFailuresToEnd)
             continue;
+        if (rc != AVERROR_EOF) {
+            std::lock_guard<std::mutex> lock(s.seekMutex);
+            s.endReason = "reading " + s.input.Url() + " failed: " + AvErrorText(rc);
+        }
         PlayerPacket end;
         end.serial = s.serial.load();
         end.end = true;

@@ -104,6 +104,7 @@ struct PlayerSession {
     std::condition_variable seekChanged;
     SeekRequest seek;
     int serialSeekId = 0;             // the request the current serial answers (seekMutex)
+    std::string endReason;            // why the input ended early, empty at its end (seekMutex)
     std::atomic<int> servedSeekId{0}; // requests whose first picture or sound went out
     std::atomic<int> deliveredSerial{-1};
 

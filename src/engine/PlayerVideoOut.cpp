@@ -200,7 +200,12 @@ void NoticeEnd(PlayerSession& s, PictureState& st) {
     // A seek that waits for its first picture must not wait past the end.
     s.deliveredSerial = -1;
     s.Delivered(serial);
-    s.events->StateChanged(TPlayState::psEnd, {});
+    std::string reason;
+    {
+        std::lock_guard<std::mutex> lock(s.seekMutex);
+        reason = s.endReason;
+    }
+    s.events->StateChanged(TPlayState::psEnd, reason);
 }
 
 void PostPosition(PlayerSession& s, PictureState& st) {

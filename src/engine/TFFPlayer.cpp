@@ -5,6 +5,7 @@
 #include "engine/PlayerStreams.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace quavix::engine {
@@ -85,15 +86,31 @@ struct TFFPlayer::Impl {
     static void Join(PlayerSession& s) {
         s.cancel = true;
         s.seekChanged.notify_all();
-        for (std::thread* t : {&s.demuxThread, &s.audioThread, &s.videoThread, &s.pictureThread})
+        for (std::thread* t : Threads(s))
             if (t->joinable())
                 t->join();
         s.audioOut.Close();
     }
+    static std::array<std::thread*, 4> Threads(PlayerSession& s) {
+        return {&s.demuxThread, &s.audioThread, &s.videoThread, &s.pictureThread};
+    }
+    // A handler called on a player thread (no dispatcher) may stop the player: that thread's
+    // own session is kept until a later call can join it.
+    static bool RunsHere(PlayerSession& s) {
+        for (std::thread* t : Threads(s))
+            if (t->get_id() == std::this_thread::get_id())
+                return true;
+        return false;
+    }
     void JoinRetired() {
-        for (auto& s : retired)
-            Join(*s);
-        retired.clear();
+        std::vector<std::unique_ptr<PlayerSession>> kept;
+        for (auto& s : retired) {
+            if (RunsHere(*s))
+                kept.push_back(std::move(s));
+            else
+                Join(*s);
+        }
+        retired = std::move(kept);
     }
 };
 
@@ -107,6 +124,17 @@ TFFPlayer::TFFPlayer(const AdapterRegistry* registry, IEventDispatcher* dispatch
 TFFPlayer::~TFFPlayer() {
     Stop(true);
     m_impl->life.reset();
+    // Only a player destroyed by a handler on its own thread gets here with a session left.
+    // That thread still runs in the session: it is let go and the session left to it.
+    for (auto& s : m_impl->retired) {
+        for (std::thread* t : Impl::Threads(*s)) {
+            if (t->joinable() && t->get_id() == std::this_thread::get_id())
+                t->detach();
+            else if (t->joinable())
+                t->join();
+        }
+        s.release();
+    }
 }
 
 namespace {

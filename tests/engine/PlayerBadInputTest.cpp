@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 using namespace quavix::engine;
 using namespace std::chrono_literals;
@@ -256,4 +257,31 @@ TEST(PlayerMemory, AnAdapterWithoutDataGivesUpWithAReason) {
     EXPECT_NE(p->LastErrMsg().find("did not answer"), std::string::npos) << p->LastErrMsg();
     ASSERT_TRUE(p.WaitForState(TPlayState::psStop, 2s));
     registry.Unregister(number);
+}
+
+TEST(PlayerBadInput, AHandlerOnThePlayersThreadMayStopIt) {
+    // Without a dispatcher the events come on the player's threads.
+    TFFPlayer player(nullptr, nullptr);
+    std::atomic<int> ends{0};
+    std::atomic<int> stops{0};
+    player.OnState = [&](TPlayState state, const std::string&) {
+        if (state == TPlayState::psEnd) {
+            ++ends;
+            player.Stop(true);
+        }
+        if (state == TPlayState::psStop)
+            ++stops;
+    };
+    ASSERT_TRUE(player.Open(enginefixtures::Mp3()));
+    // The calls still take turns: the test waits until the handler's Stop has returned.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (stops.load() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(player.State(), TPlayState::psStop);
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_EQ(stops.load(), 1);
+    // Opening again joins the stopped threads.
+    ASSERT_TRUE(player.Open(enginefixtures::Mp3())) << player.LastErrMsg();
+    player.Stop(true);
+    EXPECT_EQ(stops.load(), 2);
 }

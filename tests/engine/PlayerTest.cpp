@@ -47,7 +47,15 @@ TEST(Player, SoundAndPicturesPlayTogetherToTheEnd) {
     ASSERT_GE(shown.size(), 40u);
     for (size_t i = 1; i < shown.size(); ++i)
         EXPECT_GT(shown[i].pts, shown[i - 1].pts);
-    EXPECT_FALSE(p.Positions().empty());
+    // Positions about every 100 ms, rising, within the clip.
+    const auto positions = p.Positions();
+    EXPECT_GE(positions.size(), 10u);
+    for (size_t i = 0; i < positions.size(); ++i) {
+        EXPECT_GE(positions[i], 0);
+        EXPECT_LE(positions[i], info.Duration);
+        if (i > 0)
+            EXPECT_GE(positions[i], positions[i - 1]);
+    }
     auto states = p.States();
     ASSERT_GE(states.size(), 2u);
     EXPECT_EQ(states.front().first, TPlayState::psPlay);
@@ -83,6 +91,27 @@ TEST(Player, PauseHoldsThePositionAndResumeGoesOnFromIt) {
     // No jump over the paused time: the next picture follows the last one shown.
     EXPECT_LE(p.Pictures()[count].counter, lastShown + 3);
     EXPECT_GT(p.Pictures()[count].counter, lastShown);
+    ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
+}
+
+TEST(Player, PauseHoldsTheSoundClock) {
+    PlayerUnderTest p;
+    ASSERT_TRUE(p->Open(enginefixtures::Mp4())) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitFor([&] { return p->CurrentPTS() >= 500000; }, 5s));
+    p->Pause();
+    p.Run(50ms);
+    const int64_t held = p->CurrentPTS();
+    const size_t count = p.PictureCount();
+    const size_t positions = p.Positions().size();
+    p.Run(500ms);
+    EXPECT_EQ(p->CurrentPTS(), held);
+    EXPECT_EQ(p.PictureCount(), count);
+    EXPECT_EQ(p.Positions().size(), positions);
+    EXPECT_LT(held, 1500000);
+    p->Resume();
+    ASSERT_TRUE(p.WaitFor([&] { return p.PictureCount() > count; }, 2s));
+    // The next picture is the one after the pause, not one a pause's length later.
+    EXPECT_LT(p.Pictures()[count].pts, held + 200000);
     ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
 }
 
@@ -142,6 +171,18 @@ TEST(Player, SeekPastTheEndEnds) {
         p.ClearPictures();
         ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 3s)) << "flags " << flags;
         EXPECT_EQ(p.PictureCount(), 0u);
+        EXPECT_TRUE(p.States().back().second.empty());
+        // A seek after the end plays again from there.
+        const size_t states = p.States().size();
+        ASSERT_TRUE(p->Seek(1000000, flags, true));
+        EXPECT_EQ(p->State(), TPlayState::psPlay);
+        ASSERT_TRUE(p.WaitFor([&] { return p.States().size() >= states + 2; }, 5s));
+        EXPECT_EQ(p.States()[states].first, TPlayState::psPlay);
+        EXPECT_EQ(p.States()[states + 1].first, TPlayState::psEnd);
+        const auto shown = p.Pictures();
+        ASSERT_GE(shown.size(), 10u);
+        EXPECT_LE(shown.front().pts, 1000000);
+        EXPECT_GE(shown.front().pts, flags == sfNone ? 960000 : 0);
     }
 }
 
