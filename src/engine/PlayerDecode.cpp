@@ -10,6 +10,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Pictures this far before an accurate seek's time may be left undecoded when nothing refers
+// to them (a margin for time stamps that are not exact).
+constexpr int64_t kSkipMargin = 200000;
+
 struct SwrFreer {
     void operator()(SwrContext* ctx) const { swr_free(&ctx); }
 };
@@ -167,6 +171,21 @@ void DeliverEnd(PlayerSession& s, PlayerQueue<T>& queue, int serial) {
     Deliver(s, queue, marker);
 }
 
+// While an accurate seek decodes forward to its time, pictures nobody refers to and that lie
+// well before the time are not decoded at all: seeks land sooner, every picture shown is the
+// same.
+void SkipUnseenPictures(PlayerSession& s, const DecodeState& state, const PlayerPacket& packet) {
+    AVCodecContext* ctx = s.videoDecoder.Context();
+    bool skip = false;
+    if (state.dropBefore >= 0 && packet.packet && packet.packet->pts != AV_NOPTS_VALUE) {
+        const AVStream* stream = s.input.Stream(s.videoDecoder.StreamIndex());
+        const int64_t pts =
+            av_rescale_q(packet.packet->pts, stream->time_base, AV_TIME_BASE_Q) - s.startTime;
+        skip = pts + kSkipMargin < state.dropBefore;
+    }
+    ctx->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 } // namespace
 
 void RunAudioDecode(PlayerSession& s) {
@@ -191,6 +210,7 @@ void RunVideoDecode(PlayerSession& s) {
         PlayerPacket packet;
         if (!NextPacket(s, s.videoPackets, s.videoDecoder, state, packet))
             continue;
+        SkipUnseenPictures(s, state, packet);
         DecodePacket(s.videoDecoder, packet, frame.get(),
                      [&](AVFrame* f) { TakePicture(s, state, f); });
         if (packet.end)

@@ -13,6 +13,10 @@ using namespace std::chrono_literals;
 // Read errors in a row after which the input counts as ended (damaged data resynchronises
 // long before this).
 constexpr int kReadFailuresToEnd = 32;
+// A queue with fewer packets than this leaves its decoder waiting.
+constexpr size_t kStarving = 8;
+// How far beyond its bound a queue may grow while the other one starves.
+constexpr size_t kStretchFactor = 4;
 
 bool TakeSeek(PlayerSession& s, SeekRequest& request) {
     std::lock_guard<std::mutex> lock(s.seekMutex);
@@ -84,11 +88,19 @@ bool Route(PlayerSession& s, PacketPtr& data) {
     packet.serial = s.serial.load();
     packet.packet = std::move(data);
     data.reset(av_packet_alloc());
+    PlayerQueue<PlayerPacket>* other = queue == &s.audioPackets ? &s.videoPackets : &s.audioPackets;
+    const bool otherUsed = queue == &s.audioPackets ? s.HasVideo() : s.HasAudio();
     while (!s.cancel.load()) {
-        if (queue->PushFor(packet, 20ms))
+        if (queue->PushFor(packet, 5ms))
             return true;
         if (SeekPending(s))
             return false;
+        // One stream far ahead in the file (or paused sound while a seek decodes pictures
+        // forward) must not starve the other: the full queue stretches, up to a hard bound.
+        if (otherUsed && other->Size() < kStarving && queue->Size() < kStretchFactor * 96) {
+            queue->PushMarker(std::move(packet));
+            return true;
+        }
     }
     return false;
 }

@@ -13,9 +13,11 @@ using namespace std::chrono_literals;
 constexpr auto kOpenTimeout = 5s;
 
 // Opens the input on the calling thread while a watchdog ends the attempt after the timeout.
+// The session's own cancel flag serves both: libav keeps the flag it was opened with for the
+// file's whole life, so it must live as long as the input.
 bool OpenInput(PlayerSession& s, const std::string& fileName, const AdapterRegistry* registry,
                std::string& error) {
-    std::atomic<bool> giveUp{false};
+    std::atomic<bool>& giveUp = s.cancel;
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -26,7 +28,7 @@ bool OpenInput(PlayerSession& s, const std::string& fileName, const AdapterRegis
     });
     InputSpec spec;
     spec.url = fileName;
-    spec.cancel = &giveUp;
+    spec.cancel = &s.cancel;
     const bool ok = s.input.Open(spec, registry, error);
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -39,7 +41,6 @@ bool OpenInput(PlayerSession& s, const std::string& fileName, const AdapterRegis
             error = "the source did not answer: " + fileName;
         return false;
     }
-    s.input.SetCancelFlag(&s.cancel);
     return true;
 }
 

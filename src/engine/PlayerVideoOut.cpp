@@ -146,7 +146,7 @@ int64_t ShowDuePicture(PlayerSession& s, PictureState& st) {
                 s.clock.Invalidate(front.pts);
             Present(s, st);
         }
-        return kLongestWait;
+        return 5000;
     }
     if (state != TPlayState::psPlay)
         return kLongestWait;
