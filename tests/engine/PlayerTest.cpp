@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace quavix::engine;
 using namespace std::chrono_literals;
 using playertest::PlayerUnderTest;
@@ -230,4 +232,23 @@ TEST(Player, NoPicturesWhenTheyAreNotWanted) {
         EXPECT_EQ(p.PictureCount(), 0u);
         EXPECT_EQ(p.LastInfo().HasVideo, !c.videoDisable);
     }
+}
+
+TEST(Player, ASlowReceiverGetsFewerPicturesNotLaterOnes) {
+    PlayerUnderTest p;
+    const auto record = p->OnVideoHook;
+    p->OnVideoHook = [record](TBitmap& picture, int64_t pts) {
+        record(picture, pts);
+        std::this_thread::sleep_for(150ms); // a receiver far slower than 25 pictures a second
+    };
+    ASSERT_TRUE(p->Open(enginefixtures::Mp4())) << p->LastErrMsg();
+    ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
+    const auto shown = p.Pictures();
+    // Pictures were left out rather than queued up: far fewer than 50, still rising, and the
+    // last ones belong to the end of the clip.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_LT(shown.size(), 30u);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GT(shown[i].pts, shown[i - 1].pts);
+    EXPECT_GE(shown.back().pts, 1500000);
 }
