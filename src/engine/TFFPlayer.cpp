@@ -75,12 +75,14 @@ struct TFFPlayer::Impl {
     IEventDispatcher* dispatcher = nullptr;
     std::shared_ptr<PlayerLife> life;
     std::unique_ptr<PlayerSession> session;
+    // The session for CurrentPTS, which a hook may call on the player's own thread.
+    std::atomic<PlayerSession*> current{nullptr};
     std::vector<std::unique_ptr<PlayerSession>> retired;
     std::string lastErrMsg;
     int volume = 128;
     bool mute = false;
     int seekIds = 0;
-    mutable int64_t lastPts = 0;
+    std::atomic<int64_t> lastPts{0};
     int64_t duration = 0;
 
     static void Join(PlayerSession& s) {
@@ -200,6 +202,7 @@ bool TFFPlayer::Open(const std::string& fileName, bool paused) {
     events->FileOpened(info);
     events->StateChanged(s->state.load(), {});
     m_impl->session = std::move(s);
+    m_impl->current = m_impl->session.get();
     return true;
 }
 
@@ -225,6 +228,7 @@ void TFFPlayer::Resume() {
 
 void TFFPlayer::Stop(bool wait) {
     std::unique_ptr<PlayerSession> s = std::move(m_impl->session);
+    m_impl->current = nullptr;
     if (s) {
         m_impl->lastPts = CurrentPtsOf(*s);
         s->cancel = true;
@@ -270,9 +274,9 @@ TPlayState TFFPlayer::State() const {
 }
 
 int64_t TFFPlayer::CurrentPTS() const {
-    if (m_impl->session)
-        m_impl->lastPts = CurrentPtsOf(*m_impl->session);
-    return m_impl->lastPts;
+    if (const PlayerSession* s = m_impl->current.load())
+        return CurrentPtsOf(*s);
+    return m_impl->lastPts.load();
 }
 
 int64_t TFFPlayer::Duration() const {

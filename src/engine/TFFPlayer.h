@@ -7,7 +7,8 @@
 // Threads: demux, audio decode, video decode and the picture clock run on the player's own
 // threads; OnVideoHook runs on the picture thread and OnAudioHook on SDL's audio thread.
 // OnFileOpen, OnPosition and OnState are posted through the dispatcher (the program's main
-// thread). Every call below is made from one controlling thread (the main thread).
+// thread). Every call below is made from one controlling thread (the main thread); CurrentPTS
+// may also be called from the hooks. The hooks and the settings are taken when Open is called.
 #include "engine/EncoderEvents.h"
 
 #include <cstdint>
@@ -62,7 +63,7 @@ public:
     bool VideoHook = true;        // call OnVideoHook with each shown picture
     int VideoHookBitsPixel = 32;  // 32 (BGRA) or 24 (BGR)
     TShowMode ShowMode = TShowMode::smDefault;
-    int AudioStreamIndex = -1;    // file stream number; -1 = the best audio stream
+    int AudioStreamIndex = -1;    // file stream number; -1 (or no sound stream) = the best one
     int SubtitleStreamIndex = -1; // file stream number; -1 = none
 
     // Opens and starts playing (or holds the first picture when paused). False when the

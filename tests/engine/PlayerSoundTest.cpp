@@ -1,12 +1,12 @@
 // The sound the player hands to the device, read back from SDL's disk driver: as recorded,
 // halved at volume 64, silent when muted.
+#include "engine/EngineFixtures.h"
 #include "engine/PlayerTestSupport.h"
 
 #include "common/Fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstdlib>
 
 using namespace quavix::engine;
@@ -17,13 +17,14 @@ namespace {
 
 // Points SDL at its disk driver for one test and back at the dummy driver afterwards. SDL
 // reads the variables when its audio starts, which the player does per open.
-class DiskAudio {
+class AudioDriver {
 public:
-    explicit DiskAudio(const std::string& file) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    explicit AudioDriver(const char* driver, const std::string& file = {}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        if (!file.empty())
+            setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     }
-    ~DiskAudio() {
+    ~AudioDriver() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -33,7 +34,7 @@ public:
 std::vector<int16_t> PlayTone(const std::string& name, int volume, bool mute,
                               std::vector<int>* hookFrames = nullptr) {
     const std::string raw = fixtures::ScratchDir(name) + "/played.raw";
-    DiskAudio disk(raw);
+    AudioDriver disk("disk", raw);
     {
         PlayerUnderTest p;
         p->SetAudioVolume(volume);
@@ -106,4 +107,22 @@ TEST(PlayerSound, TheAudioHookSeesEverySampleBeforeItPlays) {
         frames += c / 1000;
     }
     EXPECT_EQ(frames, 88200);
+}
+
+TEST(PlayerSound, WithoutASoundDevicePicturesStillPlayOnTheirOwnClock) {
+    AudioDriver missing("no-such-driver");
+    {
+        PlayerUnderTest p;
+        ASSERT_TRUE(p->Open(enginefixtures::Mp4())) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 10s));
+        EXPECT_FALSE(p.LastInfo().HasAudio);
+        EXPECT_GE(p.PictureCount(), 40u);
+    }
+    {
+        // Sound alone cannot play: the reason names the device.
+        PlayerUnderTest p;
+        EXPECT_FALSE(p->Open(enginefixtures::Mp3()));
+        EXPECT_NE(p->LastErrMsg().find("SDL audio"), std::string::npos) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitForState(TPlayState::psStop, 2s));
+    }
 }
