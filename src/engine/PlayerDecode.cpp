@@ -74,8 +74,7 @@ private:
 };
 
 // Waits for room unless the session stops or the item's serial is outdated by a seek.
-template <class T>
-void Deliver(PlayerSession& s, PlayerQueue<T>& queue, T& item) {
+template <class T> void Deliver(PlayerSession& s, PlayerQueue<T>& queue, T& item) {
     while (!s.cancel.load() && item.serial == s.serial.load()) {
         if (queue.PushFor(item, 20ms))
             return;
@@ -163,8 +162,7 @@ void TakePicture(PlayerSession& s, DecodeState& state, AVFrame* frame) {
     Deliver(s, s.pictures, picture);
 }
 
-template <class T>
-void DeliverEnd(PlayerSession& s, PlayerQueue<T>& queue, int serial) {
+template <class T> void DeliverEnd(PlayerSession& s, PlayerQueue<T>& queue, int serial) {
     T marker;
     marker.serial = serial;
     marker.end = true;

@@ -10,8 +10,7 @@
 
 namespace quavix::engine {
 
-template <class T>
-class PlayerQueue {
+template <class T> class PlayerQueue {
 public:
     explicit PlayerQueue(size_t capacity) : m_capacity(capacity) {}
 
@@ -45,8 +44,7 @@ public:
         return true;
     }
     // Runs f over the items (front first) under the lock; f must not call back into the queue.
-    template <class F>
-    auto Inspect(F&& f) const {
+    template <class F> auto Inspect(F&& f) const {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_items);
     }

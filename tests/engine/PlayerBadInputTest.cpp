@@ -236,8 +236,8 @@ TEST(PlayerMemory, AnAdapterStreamPlaysTheSameFramesAsTheFile) {
     AdapterRegistry registry;
     const int number = registry.Register(&source.adapter);
     const auto fromFile = PlayedCounters(clip, nullptr);
-    const auto fromMemory = PlayedCounters(TMemoryAccessAdapter::Url(number, "PrivateData - "),
-                                           &registry);
+    const auto fromMemory =
+        PlayedCounters(TMemoryAccessAdapter::Url(number, "PrivateData - "), &registry);
     EXPECT_EQ(fromMemory, fromFile);
     EXPECT_EQ(fromFile.front(), 0);
     EXPECT_EQ(fromFile[1], 9);

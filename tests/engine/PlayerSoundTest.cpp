@@ -74,7 +74,8 @@ TEST(PlayerSound, TheDeviceGetsTheSamplesAtTheVolumeSet) {
         int divisor;
     };
     for (const Case c : {Case{128, 1}, Case{64, 2}}) {
-        const auto played = PlayTone("PlayerSoundVolume" + std::to_string(c.volume), c.volume, false);
+        const auto played =
+            PlayTone("PlayerSoundVolume" + std::to_string(c.volume), c.volume, false);
         const size_t start = FirstSound(played);
         ASSERT_LT(start, played.size()) << "nothing was played at volume " << c.volume;
         EXPECT_EQ(start % 2, 0u) << "the channels were swapped";

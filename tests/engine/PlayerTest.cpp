@@ -222,7 +222,8 @@ TEST(Player, NoPicturesWhenTheyAreNotWanted) {
     struct Case {
         bool videoDisable, displayDisable, videoHook;
     };
-    for (const Case& c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+    for (const Case& c :
+         {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
         PlayerUnderTest p;
         p->video_disable = c.videoDisable;
         p->display_disable = c.displayDisable;

@@ -15,7 +15,8 @@ PlayerUnderTest::PlayerUnderTest(const AdapterRegistry* registry, bool readCount
     player->OnVideoHook = [this, p, readCounter](TBitmap& picture, int64_t pts) {
         Shown shown{pts, picture.Width, picture.Height, picture.BitsPixel, -1, p->CurrentPTS()};
         if (readCounter && picture.BitsPixel == 32 && picture.Stride == picture.Width * 4)
-            shown.counter = enginefixtures::CounterValue(picture.Bits, picture.Width, picture.Height);
+            shown.counter =
+                enginefixtures::CounterValue(picture.Bits, picture.Width, picture.Height);
         std::lock_guard<std::mutex> lock(m_mutex);
         m_pictures.push_back(shown);
     };
@@ -106,11 +107,29 @@ std::string ToneWav() {
 }
 
 std::string KeyedClip() {
-    return fixtures::Make("player_keyed.mp4",
-                          {"-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=6", "-f", "lavfi", "-i",
-                           "sine=f=440:r=44100:d=6", "-c:v", "libx264", "-preset", "veryfast",
-                           "-g", "50", "-keyint_min", "50", "-sc_threshold", "0", "-c:a", "aac",
-                           "-ac", "2", "-shortest"});
+    return fixtures::Make("player_keyed.mp4", {"-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=s=160x120:r=25:d=6",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=f=440:r=44100:d=6",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "veryfast",
+                                               "-g",
+                                               "50",
+                                               "-keyint_min",
+                                               "50",
+                                               "-sc_threshold",
+                                               "0",
+                                               "-c:a",
+                                               "aac",
+                                               "-ac",
+                                               "2",
+                                               "-shortest"});
 }
 
 std::string KeyedCounter() {
@@ -119,8 +138,8 @@ std::string KeyedCounter() {
         {"-f", "lavfi", "-i",
          "color=c=black:s=64x48:r=25:d=4,format=yuv420p,"
          "geq=lum='if(lt(X,W/2),16+13*mod(N,16),16+13*floor(N/16))':cb=128:cr=128",
-         "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-keyint_min", "25",
-         "-sc_threshold", "0", "-crf", "10", "-pix_fmt", "yuv420p"});
+         "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-keyint_min", "25", "-sc_threshold",
+         "0", "-crf", "10", "-pix_fmt", "yuv420p"});
 }
 
 std::vector<int16_t> Samples(const std::string& path, bool wav) {

@@ -38,7 +38,8 @@ TEST(WaveformPicture, SilenceIsAFlatLineOnBlack) {
     for (int bits : {24, 32}) {
         Picture pic(64, 40, bits);
         std::vector<int16_t> silence(2 * 100, 0);
-        WaveformPicture::Draw(silence.data(), 100, 2, pic.pixels.data(), 64, 40, pic.Stride(), bits);
+        WaveformPicture::Draw(silence.data(), 100, 2, pic.pixels.data(), 64, 40, pic.Stride(),
+                              bits);
         // Two bands of 20 rows; the trace sits on each band's centre row.
         for (int x = 0; x < 64; ++x) {
             EXPECT_EQ(pic.GreenRows(x), (std::vector<int>{9, 29})) << "column " << x;
