@@ -9,15 +9,19 @@ int64_t PlayerClock::Now() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void PlayerClock::Set(int64_t pts) {
+void PlayerClock::Set(int64_t pts, int serial) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Sound or a picture from before a seek still on its way.
+    if (serial != m_serial)
+        return;
     m_pts = pts;
     m_base = Now();
     m_valid = true;
 }
 
-void PlayerClock::Invalidate(int64_t hold) {
+void PlayerClock::Invalidate(int64_t hold, int serial) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_serial = serial;
     m_pts = hold;
     m_base = Now();
     m_valid = false;

@@ -13,9 +13,10 @@ public:
     // Steady time in microseconds.
     static int64_t Now();
 
-    void Set(int64_t pts);
-    // Invalid until set again; Get answers `hold` meanwhile.
-    void Invalidate(int64_t hold);
+    // serial: the seek the time belongs to; a time of an older seek is ignored.
+    void Set(int64_t pts, int serial);
+    // Invalid until set again for `serial`; Get answers `hold` meanwhile.
+    void Invalidate(int64_t hold, int serial);
     void SetPaused(bool paused);
     bool Valid() const;
     bool Paused() const;
@@ -27,6 +28,7 @@ private:
     int64_t m_base = 0;
     bool m_valid = false;
     bool m_paused = false;
+    int m_serial = 0;
 };
 
 } // namespace quavix::engine

@@ -55,7 +55,7 @@ void PerformSeek(PlayerSession& s, const SeekRequest& request) {
         s.serialSeekId = request.id;
         s.audioDone = false;
         s.videoDone = false;
-        s.clock.Invalidate(request.target);
+        s.clock.Invalidate(request.target, serial);
         s.accurateSeek = accurate;
         s.endReason.clear();
         s.serial = serial; // from here on the threads drop what they hold

@@ -88,7 +88,7 @@ void FillSound(PlayerSession& s, uint8_t* stream, int bytes) {
         KeepForWaves(s, out, written);
     // This buffer is heard after the one the device is playing now.
     const int64_t bufferUs = int64_t{s.audioOut.BufferFrames()} * 1000000 / rate;
-    s.clock.Set(endPts - 2 * bufferUs);
+    s.clock.Set(endPts - 2 * bufferUs, serial);
     s.Delivered(serial);
 }
 

@@ -104,7 +104,7 @@ void DropFront(PlayerSession& s) {
 }
 
 // True when the clock runs (or may be started by this picture).
-bool ClockReady(PlayerSession& s, PictureState& st, int64_t pts) {
+bool ClockReady(PlayerSession& s, PictureState& st, const FrontInfo& front) {
     if (s.clock.Valid()) {
         st.clockWaitSince = -1;
         return true;
@@ -114,7 +114,7 @@ bool ClockReady(PlayerSession& s, PictureState& st, int64_t pts) {
         st.clockWaitSince = now;
     // Sound leads; without it (or when it is over or far late) the pictures start the clock.
     if (!s.HasAudio() || s.audioDone.load() || now - st.clockWaitSince > kSoundGrace) {
-        s.clock.Set(pts);
+        s.clock.Set(front.pts, front.serial);
         st.clockWaitSince = -1;
         return true;
     }
@@ -143,14 +143,14 @@ int64_t ShowDuePicture(PlayerSession& s, PictureState& st) {
         // stands where that picture is; an accurate one at the time asked for.
         if (firstOfSerial) {
             if (!s.accurateSeek.load())
-                s.clock.Invalidate(front.pts);
+                s.clock.Invalidate(front.pts, front.serial);
             Present(s, st);
         }
         return 5000;
     }
     if (state != TPlayState::psPlay)
         return kLongestWait;
-    if (!ClockReady(s, st, front.pts))
+    if (!ClockReady(s, st, front))
         return 5000;
     const int64_t delay = front.pts - s.clock.Get();
     if (delay > 0)

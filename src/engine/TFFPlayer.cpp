@@ -190,7 +190,7 @@ bool TFFPlayer::Open(const std::string& fileName, bool paused) {
     m_impl->lastErrMsg.clear();
     m_impl->duration = s->duration;
     m_impl->lastPts = std::max<int64_t>(0, start_time);
-    s->clock.Invalidate(m_impl->lastPts);
+    s->clock.Invalidate(m_impl->lastPts, 0);
     if (start_time > 0) {
         std::lock_guard<std::mutex> lock(s->seekMutex);
         s->seek = {true, start_time, sfNone, ++m_impl->seekIds};
