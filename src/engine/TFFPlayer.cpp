@@ -197,10 +197,12 @@ bool TFFPlayer::Open(const std::string& fileName, bool paused) {
     }
     s->state = paused ? TPlayState::psPause : TPlayState::psPlay;
     s->clock.SetPaused(paused);
-    StartThreads(*s);
-    s->audioOut.SetPaused(paused);
+    // Posted before the threads start, so that a source ending at once still reports its
+    // opening before its end.
     events->FileOpened(info);
     events->StateChanged(s->state.load(), {});
+    StartThreads(*s);
+    s->audioOut.SetPaused(paused);
     m_impl->session = std::move(s);
     m_impl->current = m_impl->session.get();
     return true;

@@ -253,3 +253,17 @@ TEST(Player, ASlowReceiverGetsFewerPicturesNotLaterOnes) {
         EXPECT_GT(shown[i].pts, shown[i - 1].pts);
     EXPECT_GE(shown.back().pts, 1500000);
 }
+
+TEST(Player, AOnePictureSourceShowsItAndEndsInOrder) {
+    for (int run = 0; run < 5; ++run) {
+        PlayerUnderTest p;
+        ASSERT_TRUE(p->Open(enginefixtures::Picture())) << p->LastErrMsg();
+        ASSERT_TRUE(p.WaitForState(TPlayState::psEnd, 5s));
+        EXPECT_EQ(p.PictureCount(), 1u);
+        EXPECT_EQ(p.FileOpens(), 1);
+        const auto states = p.States();
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_EQ(states[0].first, TPlayState::psPlay);
+        EXPECT_EQ(states[1].first, TPlayState::psEnd);
+    }
+}
