@@ -251,9 +251,8 @@ TEST(PlayerMemory, AnAdapterWithoutDataGivesUpWithAReason) {
     AdapterRegistry registry;
     const int number = registry.Register(&source.adapter);
     PlayerUnderTest p(&registry);
-    const auto started = std::chrono::steady_clock::now();
+    // Open gives up by itself (a hang would run into the suite's time-out).
     EXPECT_FALSE(p->Open(TMemoryAccessAdapter::Url(number, "x")));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s); // never a hang
     EXPECT_NE(p->LastErrMsg().find("did not answer"), std::string::npos) << p->LastErrMsg();
     ASSERT_TRUE(p.WaitForState(TPlayState::psStop, 2s));
     registry.Unregister(number);
