@@ -1,0 +1,130 @@
+#include "conversion/DrawSub.h"
+
+#include "core/Numbers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+namespace quavix::conversion {
+
+namespace {
+
+// The cues that are active at time; SubIndex moves to the first of them, and back to 0 at
+// the first cue that starts later.
+std::vector<const core::TMySub*> ActiveCues(core::TDVDItem& task, int64_t time) {
+    std::vector<const core::TMySub*> active;
+    const int count = static_cast<int>(task.SubText.size());
+    if (task.SubIndex < 0 || task.SubIndex >= count)
+        task.SubIndex = 0;
+    for (int k = task.SubIndex; k < count; ++k) {
+        const core::TMySub& cue = task.SubText[static_cast<size_t>(k)];
+        if (cue.Start > time) {
+            task.SubIndex = 0;
+            break;
+        }
+        if (cue.Start <= time && time <= cue.Ends) {
+            if (active.empty())
+                task.SubIndex = k;
+            active.push_back(&cue);
+        }
+    }
+    return active;
+}
+
+QStringList TextLines(const QString& text) {
+    QString plain = text;
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = plain.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Outline around the glyphs, so light text stays readable on a light picture.
+double OutlineWidth(int textHeight) {
+    return std::max(1.0, textHeight / 18.0);
+}
+
+// The cue's font with a cell (ascent + descent + outline) of at most textHeight pixels.
+QFont FontForHeight(const core::TMySub& cue, int textHeight) {
+    QFont font = cue.Font.font;
+    const double room = std::max(1.0, textHeight - 2 * OutlineWidth(textHeight));
+    font.setPixelSize(std::max(1, static_cast<int>(room)));
+    const double cell = QFontMetricsF(font).height();
+    if (cell > room)
+        font.setPixelSize(std::max(1, static_cast<int>(std::floor(room * room / cell))));
+    return font;
+}
+
+// Draws the lines centred from top; answers the height they took.
+int DrawCue(QPainter& painter, const core::TMySub& cue, const QStringList& lines, int width,
+            int top, int textHeight) {
+    const QFont font = FontForHeight(cue, textHeight);
+    const QFontMetricsF metrics(font);
+    const double outline = OutlineWidth(textHeight);
+    QPainterPath path;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double x = (width - metrics.horizontalAdvance(lines[i])) / 2.0;
+        const double baseline =
+            top + static_cast<double>(i) * textHeight + outline + metrics.ascent();
+        path.addText(QPointF(x, baseline), font, lines[i]);
+        if (font.underline()) {
+            const double y = baseline + metrics.underlinePos();
+            path.addRect(QRectF(x, y, metrics.horizontalAdvance(lines[i]),
+                                std::max(1.0, metrics.lineWidth())));
+        }
+    }
+    painter.strokePath(path, QPen(QColor(0, 0, 0), 2 * outline, Qt::SolidLine, Qt::RoundCap,
+                                  Qt::RoundJoin));
+    painter.fillPath(path, cue.Font.color);
+    return static_cast<int>(lines.size()) * textHeight;
+}
+
+} // namespace
+
+int SubtitleTextHeight(const core::TMySub& cue, int frameHeight) {
+    const int limit = static_cast<int>(core::RoundHalfEven(frameHeight * 0.05));
+    if (cue.scale == 0)
+        return limit;
+    const double scaled = static_cast<double>(cue.Font.font.pixelSize()) * frameHeight / cue.scale;
+    return std::clamp(static_cast<int>(core::RoundHalfEven(scaled)), 0, limit);
+}
+
+void DrawSub(QImage& frame, int64_t time, core::TDVDItem& task) {
+    if (task.Subtitle_index == 0 || task.SubText.empty() || frame.isNull())
+        return;
+    const std::vector<const core::TMySub*> active = ActiveCues(task, time);
+    if (active.empty())
+        return;
+    const int h = frame.height();
+    const int w = frame.width();
+    int y = static_cast<int>(core::RoundHalfEven(h * 0.879));
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const core::TMySub* cue : active) {
+        const QStringList lines = TextLines(cue->Text);
+        const int textHeight = SubtitleTextHeight(*cue, h);
+        if (lines.isEmpty() || textHeight <= 0)
+            continue;
+        // A cue of several lines pushes the next one below all of its lines.
+        y += DrawCue(painter, *cue, lines, w, y, textHeight);
+    }
+}
+
+void DrawSub(engine::TBitmap& frame32, int64_t time, core::TDVDItem& task) {
+    if (!frame32.Bits || frame32.BitsPixel != 32 || frame32.Width <= 0 || frame32.Height <= 0)
+        return;
+    if (task.Subtitle_index == 0 || task.SubText.empty())
+        return;
+    // The frame's memory itself: blue, green, red, unused per pixel is RGB32 here.
+    QImage image(frame32.Bits, frame32.Width, frame32.Height, frame32.Stride,
+                 QImage::Format_RGB32);
+    DrawSub(image, time, task);
+}
+
+} // namespace quavix::conversion
