@@ -1,5 +1,6 @@
 #include "conversion/Runner.h"
 
+#include "conversion/DrawSub.h"
 #include "conversion/ExternalEncoder.h"
 #include "conversion/RunnerRules.h"
 #include "conversion/Thumbnail.h"
@@ -59,6 +60,11 @@ Runner::Runner(RunnerContext context)
         m_ctx.Encoder.OnVideoOutputHook = [this](engine::THookInfo& info) {
             FFEncoderVideoOutputHook(info);
         };
+    // Subtitles are burnt in at source time: a trimmed task's frames start at StartTime.
+    m_ctx.Encoder.OnVideoInputHook = [this](engine::THookInfo& info) {
+        if (core::TDVDItem* task = HookTask(info.TaskIndex))
+            DrawSub(info.Bitmap, task->StartTime + info.PTS, *task);
+    };
 }
 
 QString Runner::SettingsOutputFolder() const {
