@@ -1,7 +1,9 @@
 #include "ui/core/TDvdVideoConverter.h"
 
 #include "conversion/FileManagerDesktop.h"
+#include "conversion/MakeSub.h"
 #include "conversion/OpenDialogFilters.h"
+#include "conversion/SubtitlePickList.h"
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayerSdl.h"
 #include "conversion/SystemActionsLogind.h"
@@ -45,6 +47,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -159,6 +162,9 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
                                   {},
                                   {}};
     run.Effects = m_effects.get();
+    run.ReadCueFile = [](core::TDVDItem& task, const QString& file) {
+        return conversion::MakeSub(file, task, true);
+    };
     m_runner = std::make_unique<conversion::Runner>(run);
     m_runView->SetRunner(m_runner.get());
 
@@ -252,6 +258,37 @@ std::unique_ptr<QFileDialog> TDvdVideoConverter::MakeOpenDialog(int filterEntry)
     if (filterEntry >= 0 && filterEntry < filters.size())
         dialog->selectNameFilter(filters[filterEntry]);
     return dialog;
+}
+
+std::unique_ptr<QFileDialog> TDvdVideoConverter::MakeSubtitleDialog() {
+    auto dialog = std::make_unique<QFileDialog>(this);
+    dialog->setObjectName(QStringLiteral("OpenDialog3"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilters(conversion::QtNameFilters(conversion::kSubtitleDialogFilter));
+    return dialog;
+}
+
+void TDvdVideoConverter::ChooseSubtitleFile(int row) {
+    core::TDVDItem* task = m_state.Tasks.At(row);
+    if (!task)
+        return;
+    const std::unique_ptr<QFileDialog> dialog = MakeSubtitleDialog();
+    QString file;
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        file = dialog->selectedFiles().first();
+    conversion::PickListEntries pick;
+    for (int i = 0; i < PaintBox1->ListBox_item->count(); ++i)
+        pick.Items << PaintBox1->ListBox_item->item(i)->text();
+    const conversion::SubtitleFileOutcome outcome = conversion::AddSubtitleFile(*task, pick, file);
+    if (outcome.Read) {
+        PaintBox1->ListBox_item->clear();
+        PaintBox1->ListBox_item->addItems(pick.Items);
+        PaintBox1->ListBox_item->setCurrentRow(pick.ItemIndex);
+    }
+    if (!outcome.Message.isEmpty())
+        Form_Tips->ShowText(outcome.Message, 0);
+    PaintBox1->ListBox_item->hide();
+    Repaint();
 }
 
 void TDvdVideoConverter::Set_buttonClick() {
@@ -385,6 +422,8 @@ void TDvdVideoConverter::BuildListArea() {
     if (!m_back.isNull())
         PaintBox1->SetBackground(m_back.copy(kListRect));
     connect(PaintBox1, &TaskListView::clearRequested, this, &TDvdVideoConverter::Clear_buttonClick);
+    connect(PaintBox1, &TaskListView::subtitleFileRequested, this,
+            &TDvdVideoConverter::ChooseSubtitleFile);
     connect(PaintBox1, &TaskListView::sourceInfoRequested, this, [this] {
         if (const core::TDVDItem* task = m_state.Tasks.Selected())
             Form_INFO->ShowFor(task->S_file);

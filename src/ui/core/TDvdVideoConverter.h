@@ -168,6 +168,11 @@ public:
     void ChooseFiles(int filterEntry);
     // That open dialog, set up but not shown.
     std::unique_ptr<QFileDialog> MakeOpenDialog(int filterEntry);
+    // OpenDialog3: the subtitle file dialog.
+    std::unique_ptr<QFileDialog> MakeSubtitleDialog();
+    // "サブタイトルの追加" in the pick list of the task of row: the dialog, the file read
+    // into the task, the entry, or the failure tip.
+    void ChooseSubtitleFile(int row);
     void Set_buttonClick();
     void FORMAT_BUTTONClick();
     void HideProfilePicker();

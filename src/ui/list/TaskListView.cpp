@@ -412,7 +412,8 @@ void TaskListView::PickChosen(QListWidgetItem* item) {
     if (m_pickKind == 0) {
         task->Audio_index = index;
     } else if (index == task->Subtitle_list.size() - 1 && item->text() == kAddSubtitle) {
-        emit subtitleFileRequested();
+        task->Subtitle_index = index;
+        emit subtitleFileRequested(m_pickRow);
     } else {
         task->Subtitle_index = index;
     }

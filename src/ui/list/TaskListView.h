@@ -89,8 +89,8 @@ signals:
     void editorRequested(quavix::ui::TaskEditor editor);
     void sourceInfoRequested();
     void clearRequested();
-    // The subtitle list's last entry "サブタイトルの追加".
-    void subtitleFileRequested();
+    // The subtitle list's last entry "サブタイトルの追加" was chosen for the task of row.
+    void subtitleFileRequested(int row);
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
