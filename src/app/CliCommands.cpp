@@ -2,8 +2,10 @@
 
 #include "app/CliFrame.h"
 #include "app/CliSession.h"
+#include "app/CliSubtitles.h"
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
+#include "conversion/MakeSub.h"
 #include "conversion/MediaProbe.h"
 #include "conversion/OptionBuilder.h"
 #include "conversion/Runner.h"
@@ -161,6 +163,8 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
         err << "convert: no file could be read\n";
         return kCliFailed;
     }
+    if (!args.subtitle.isEmpty() && !AddSubtitleToTasks(s.State.Tasks, args.subtitle, err))
+        return kCliFailed;
     s.Controls.Edit1 = OutputFolder(args, s);
     if (args.batch >= 0)
         s.Controls.ComboBox2 = args.batch;
@@ -194,6 +198,9 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
                           {},
                           {}};
     context.Effects = &effects;
+    context.ReadCueFile = [](core::TDVDItem& task, const QString& file) {
+        return MakeSub(file, task, true);
+    };
     Runner runner(context);
     const int total = s.State.Tasks.Count();
     view.OnTick = [&] {
@@ -263,9 +270,13 @@ QString CliHelpText() {
         "      input_file, input_options, output_file, output_options, video_input_hook,\n"
         "      video_output_hook.\n"
         "  quavix-cli [--workdir DIR] convert [--profile N] [--set NAME=VALUE]... [--out DIR]\n"
-        "             [--batch N] FILE...\n"
+        "             [--batch N] [--subtitle FILE] FILE...\n"
         "      Converts like the run button: one progress line per task and second, then a\n"
         "      summary. Exit status 0 when every file converted.\n"
+        "  quavix-cli subtitles [--json] FILE\n"
+        "      The cues an .srt or .ass file gives for burning in (JSON: Style, Start, Ends\n"
+        "      in microseconds, Font, Alignment, scale, Text). Exit status 1 when the file\n"
+        "      cannot be read.\n"
         "\n"
         "options:\n"
         "  --workdir DIR   working folder (settings, user profiles, merge and subtitle\n"
@@ -283,6 +294,8 @@ QString CliHelpText() {
         "                  entry), GlyfButton_trun1 (compression on), CompressPercent (1-100),\n"
         "                  ComboBox4 (cores - 1), ComboBox2 (batch, 0 automatic)\n"
         "  --out DIR       output folder (default: the stored output folder)\n"
+        "  --subtitle FILE an .srt or .ass file burnt into every task (as the list's\n"
+        "                  \"サブタイトルの追加\"); a file that cannot be read fails the run\n"
         "  --batch N       tasks converted at once, 1-10, 0 automatic (same as\n"
         "                  --set ComboBox2=N)\n"
         "  --json          JSON output\n"
@@ -307,7 +320,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
                                       QStringLiteral("options"), QStringLiteral("convert"),
-                                      QStringLiteral("frame")};
+                                      QStringLiteral("frame"), QStringLiteral("subtitles")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -316,6 +329,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         err << "profiles takes no file\n";
         return kCliUsage;
     }
+    if (args.command == QLatin1String("subtitles"))
+        return CliSubtitles(args.files, args.json, out, err);
     // The libraries' own chatter stays out of the output; errors come back as values.
     engine::TFFLogger logger;
     logger.SetLevel(AV_LOG_QUIET);

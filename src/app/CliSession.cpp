@@ -68,6 +68,9 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
         } else if (a == QLatin1String("--out")) {
             if (!value(parsed.out))
                 return false;
+        } else if (a == QLatin1String("--subtitle")) {
+            if (!value(parsed.subtitle))
+                return false;
         } else if (a == QLatin1String("--set")) {
             if (!value(text))
                 return false;

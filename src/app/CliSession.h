@@ -39,6 +39,7 @@ struct CliArgs {
     QString out;
     int batch = -1;
     int64_t at = -1; // microseconds (frame)
+    QString subtitle; // a subtitle file burnt into every task
     QStringList files;
 };
 
