@@ -60,8 +60,8 @@ int CliSubtitles(const QStringList& files, bool json, QTextStream& out, QTextStr
     for (const core::TMySub& cue : task.SubText) {
         QString text = cue.Text;
         text.replace(QLatin1String("\r\n"), QLatin1String(" | "));
-        out << TimeWithMilliseconds(cue.Start) << " --> " << TimeWithMilliseconds(cue.Ends)
-            << "  [" << cue.Style << "]  " << text << "\n";
+        out << TimeWithMilliseconds(cue.Start) << " --> " << TimeWithMilliseconds(cue.Ends) << "  ["
+            << cue.Style << "]  " << text << "\n";
     }
     out << task.SubText.size() << " cues\n";
     return kCliOk;

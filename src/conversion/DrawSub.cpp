@@ -78,8 +78,8 @@ int DrawCue(QPainter& painter, const core::TMySub& cue, const QStringList& lines
                                 std::max(1.0, metrics.lineWidth())));
         }
     }
-    painter.strokePath(path, QPen(QColor(0, 0, 0), 2 * outline, Qt::SolidLine, Qt::RoundCap,
-                                  Qt::RoundJoin));
+    painter.strokePath(
+        path, QPen(QColor(0, 0, 0), 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(path, cue.Font.color);
     return static_cast<int>(lines.size()) * textHeight;
 }
@@ -122,8 +122,7 @@ void DrawSub(engine::TBitmap& frame32, int64_t time, core::TDVDItem& task) {
     if (task.Subtitle_index == 0 || task.SubText.empty())
         return;
     // The frame's memory itself: blue, green, red, unused per pixel is RGB32 here.
-    QImage image(frame32.Bits, frame32.Width, frame32.Height, frame32.Stride,
-                 QImage::Format_RGB32);
+    QImage image(frame32.Bits, frame32.Width, frame32.Height, frame32.Stride, QImage::Format_RGB32);
     DrawSub(image, time, task);
 }
 

@@ -225,8 +225,7 @@ QString RemoveOverrideBlocks(QString text) {
         else if (high >= at)
             high = firstHigh(at);
     };
-    for (passes = kPlainPasses; passes < kAllPasses && text.contains(QLatin1Char('{'));
-         ++passes) {
+    for (passes = kPlainPasses; passes < kAllPasses && text.contains(QLatin1Char('{')); ++passes) {
         const qsizetype close = text.indexOf(QLatin1Char('}'));
         if (close >= 0) {
             const qsizetype openAt = text.lastIndexOf(QLatin1Char('{'), close);

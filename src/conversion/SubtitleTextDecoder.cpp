@@ -55,8 +55,7 @@ bool SubtitleTextDecoder::IsValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
-bool SubtitleTextDecoder::Convert(const QByteArray& bytes, const QString& encoding,
-                                  QString& text) {
+bool SubtitleTextDecoder::Convert(const QByteArray& bytes, const QString& encoding, QString& text) {
     iconv_t cd = iconv_open("UTF-16LE", encoding.toLatin1().constData());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return false;

@@ -19,8 +19,8 @@ struct TMySub {
     int64_t Ends = 0;  // µs
     TSubFont Font;
     int Alignment = 2;
-    int scale = 0;     // the script's PlayResY; 0 for SubRip (size follows the frame)
-    QString Text; // lines joined by "\r\n"
+    int scale = 0; // the script's PlayResY; 0 for SubRip (size follows the frame)
+    QString Text;  // lines joined by "\r\n"
 };
 
 struct TMySubStyle {

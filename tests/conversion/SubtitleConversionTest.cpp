@@ -43,13 +43,18 @@ CliRun Cli(const QStringList& args) {
 std::string GreyClip(const std::string& name, int seconds, int rate,
                      const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {
-        "-f", "lavfi", "-i",
+        "-f",
+        "lavfi",
+        "-i",
         "color=c=0x5a5a5a:s=320x240:r=" + std::to_string(rate) + ":d=" + std::to_string(seconds),
-        "-f", "lavfi", "-i", "sine=f=440:r=44100:d=" + std::to_string(seconds)};
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=f=440:r=44100:d=" + std::to_string(seconds)};
     args.insert(args.end(), extra.begin(), extra.end());
     if (extra.empty())
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                                 "yuv420p", "-c:a", "aac"});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                                 "-c:a", "aac"});
     return fixtures::Make(name, args);
 }
 
@@ -93,15 +98,16 @@ TEST(SubtitleConversion, AddedSubRipIsBurntInAtSourceTime) {
     } cases[] = {
         {"whole clip", GreyClip("sub_grey_3s.mp4", 3, 25), {}},
         // Trimmed to start at 60 s: the second cue shows 1 s into the output.
-        {"trimmed", GreyClip("sub_grey_64s.mp4", 64, 5),
+        {"trimmed",
+         GreyClip("sub_grey_64s.mp4", 64, 5),
          {"--set", "StartTime=60000000", "--set", "EndTime=63000000"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.clip.empty());
         const QString out = Q(dir) + "/out " + c.name;
-        QStringList args = {"--workdir", Q(dir) + "/work", "convert", "--profile", "5",
-                            "--out", out, "--subtitle", srt};
+        QStringList args = {"--workdir", Q(dir) + "/work", "convert", "--profile", "5", "--out",
+                            out,         "--subtitle",     srt};
         args << c.sets << Q(c.clip);
         const CliRun run = Cli(args);
         ASSERT_EQ(run.code, 0) << run.err.toStdString();
@@ -122,9 +128,8 @@ TEST(SubtitleConversion, AddedSubRipIsBurntInAtSourceTime) {
               0);
     EXPECT_EQ(BandPixels(OnlyFile(plain), 1.5), 0);
     const QString broken = Q(fixtures::WriteFile(dir + "/broken.ass", "not a script\n"));
-    const CliRun failed = Cli({"--workdir", Q(dir) + "/work", "convert", "--out",
-                               Q(dir) + "/none", "--subtitle", broken,
-                               Q(GreyClip("sub_grey_3s.mp4", 3, 25))});
+    const CliRun failed = Cli({"--workdir", Q(dir) + "/work", "convert", "--out", Q(dir) + "/none",
+                               "--subtitle", broken, Q(GreyClip("sub_grey_3s.mp4", 3, 25))});
     EXPECT_EQ(failed.code, 1);
     EXPECT_TRUE(failed.err.contains("[Script Info]")) << failed.err.toStdString();
     EXPECT_FALSE(QDir(Q(dir) + "/none").exists() &&
@@ -135,10 +140,10 @@ TEST(SubtitleConversion, MkvSubtitleTrackIsExtractedAndBurntIn) {
     const std::string dir = fixtures::ScratchDir("subtitle_mkv");
     const std::string srt = fixtures::WriteFile(
         dir + "/track.srt", "1\n00:00:01,000 --> 00:00:02,000\n埋め込み embedded\n");
-    const std::string mkv = GreyClip(
-        "sub_grey_track.mkv", 3, 25,
-        {"-i", srt, "-map", "0:v", "-map", "1:a", "-map", "2:s", "-c:v", "libx264", "-preset",
-         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "ass"});
+    const std::string mkv =
+        GreyClip("sub_grey_track.mkv", 3, 25,
+                 {"-i", srt, "-map", "0:v", "-map", "1:a", "-map", "2:s", "-c:v", "libx264",
+                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-c:s", "ass"});
     ASSERT_FALSE(mkv.empty());
     const QString out = Q(dir) + "/out";
     const CliRun run = Cli({"--workdir", Q(dir) + "/work", "convert", "--profile", "5", "--set",

@@ -200,7 +200,7 @@ TEST(DrawSub, CuesFollowTheTimeAndWorkerThreadsDraw) {
     const struct {
         int64_t time;
         bool drawn;
-    } times[] = {{500000, false}, {1500000, true}, {2500000, false}, {3500000, true},
+    } times[] = {{500000, false},  {1500000, true}, {2500000, false}, {3500000, true},
                  {4500000, false}, {5500000, true}, {6500000, false}};
     for (const auto& t : times) {
         Frame frame(320, 240, kGrey);

@@ -1,7 +1,7 @@
 // The pick list's subtitle choice: adding a file, replacing an added one, failures and
 // cancel, the entry names and the dialog's filter.
-#include "QtPrinters.h"
 #include "conversion/SubtitlePickList.h"
+#include "QtPrinters.h"
 
 #include "common/Fixtures.h"
 
@@ -40,7 +40,8 @@ TEST(SubtitlePickList, ASecondFileReplacesTheFirstEntry) {
     EXPECT_TRUE(first.Message.isEmpty());
     EXPECT_EQ(p.task.Subtitle_list,
               QStringList({"なし", "English,2", "* first.srt", "サブタイトルの追加"}));
-    EXPECT_EQ(p.pick.Items, QStringList({"なし", "English,2", "Addfirst.srt", "サブタイトルの追加"}));
+    EXPECT_EQ(p.pick.Items,
+              QStringList({"なし", "English,2", "Addfirst.srt", "サブタイトルの追加"}));
     EXPECT_EQ(p.task.Subtitle_index, 2);
     EXPECT_EQ(p.pick.ItemIndex, 2);
     EXPECT_EQ(p.task.SubIndex, 0);
@@ -99,7 +100,7 @@ TEST(SubtitlePickList, EntryNamesAndDialogFilter) {
     } cases[] = {
         {"/a/b/short.srt", "short.srt"},
         {"/x/" + QString(26, 'n') + ".srt", QString(26, 'n') + ".srt"}, // 30 characters
-        {"/x/" + QString(27, 'n') + ".srt", QString(27, 'n') + "..."},   // 31 characters
+        {"/x/" + QString(27, 'n') + ".srt", QString(27, 'n') + "..."},  // 31 characters
         {"/x/字幕ファイルの名前がとても長い場合はどうなるでしょうか.ass",
          "字幕ファイルの名前がとても長い場合はどうなるでしょうか..."}, // 31 characters
     };

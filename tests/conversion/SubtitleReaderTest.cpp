@@ -122,7 +122,9 @@ TEST(SubtitleText, WhatIsNoTextFailsWithAReason) {
         EXPECT_TRUE(d.Error.contains(c.reason)) << d.Error.toStdString();
     }
     // The UTF-8 flag (cue files the engine wrote) keeps text with a bad byte readable.
-    const DecodedSubtitleText flagged = SubtitleTextDecoder::Decode("ab\xFF" "cd", true);
+    const DecodedSubtitleText flagged = SubtitleTextDecoder::Decode("ab\xFF"
+                                                                    "cd",
+                                                                    true);
     ASSERT_TRUE(flagged.Ok);
     EXPECT_EQ(flagged.Text, QStringLiteral("ab\uFFFDcd"));
 }
@@ -162,15 +164,20 @@ TEST(SubRip, TheWalkOverOddFiles) {
         std::vector<std::pair<int64_t, QString>> cues; // start, text
     } cases[] = {
         {"no line end at all", "1\n00:00:01,000 --> 00:00:02,000\nLast", {{1000000, "Last\r\n"}}},
-        {"two blank lines", "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> "
-                            "00:00:04,000\nB\n\n",
+        {"two blank lines",
+         "1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> "
+         "00:00:04,000\nB\n\n",
          {{1000000, "A\r\n\r\n"}, {3000000, "B\r\n"}}},
-        {"unsorted", "1\n00:00:05,000 --> 00:00:06,000\nlate\n\n2\n00:00:01,000 --> "
-                     "00:00:02,000\nearly\n",
+        {"unsorted",
+         "1\n00:00:05,000 --> 00:00:06,000\nlate\n\n2\n00:00:01,000 --> "
+         "00:00:02,000\nearly\n",
          {{1000000, "early\r\n"}, {5000000, "late\r\n"}}},
-        {"bad timing skipped", "1\nsoon --> later\nlost\n\n2\n00:00:03,000 --> 00:00:04,000\nkept\n",
+        {"bad timing skipped",
+         "1\nsoon --> later\nlost\n\n2\n00:00:03,000 --> 00:00:04,000\nkept\n",
          {{3000000, "kept\r\n"}}},
-        {"junk before", "garbage\nmore\n7\n00:00:01,000 --> 00:00:02,000\nx\n", {{1000000, "x\r\n"}}},
+        {"junk before",
+         "garbage\nmore\n7\n00:00:01,000 --> 00:00:02,000\nx\n",
+         {{1000000, "x\r\n"}}},
         {"truncated in the timing", "1\n00:00:01,0", {}},
         {"timing without text", "1\n00:00:01,000 --> 00:00:02,000\n", {}},
         {"empty", "", {}},
@@ -236,12 +243,14 @@ TEST(AdvancedSubStation, HeaderSectionsAndFieldOrder) {
         {"no styles", "[Script Info]\nPlayResY: 720\n", false, 0, 0},
         {"no events", "[Script Info]\n[V4+ Styles]\nStyle: a\n", false, 0, 0},
         {"events without format", "[Script Info]\n[V4+ Styles]\n[Events]\n", false, 0, 0},
-        {"truncated dialogue", "[Script Info]\n[V4+ Styles]\n[Events]\nFormat: Layer, Start, "
-                               "End, Style, Text\nDialogue: 0,0:00:01.00,0:0",
+        {"truncated dialogue",
+         "[Script Info]\n[V4+ Styles]\n[Events]\nFormat: Layer, Start, "
+         "End, Style, Text\nDialogue: 0,0:00:01.00,0:0",
          true, 0, 0},
-        {"bad PlayResY", "[Script Info]\nPlayResY: tall\n[V4+ Styles]\n[Events]\nFormat: Layer, "
-                         "Start, End, Style, Text\nDialogue: 0,0:00:01.00,0:00:02.00,a,x\nother\n"
-                         "Dialogue: 0,0:00:03.00,0:00:04.00,a,after the end\n",
+        {"bad PlayResY",
+         "[Script Info]\nPlayResY: tall\n[V4+ Styles]\n[Events]\nFormat: Layer, "
+         "Start, End, Style, Text\nDialogue: 0,0:00:01.00,0:00:02.00,a,x\nother\n"
+         "Dialogue: 0,0:00:03.00,0:00:04.00,a,after the end\n",
          true, 1, 0},
     };
     for (const auto& c : cases) {
@@ -266,9 +275,12 @@ TEST(AdvancedSubStation, ColourDigits) {
         const char* field;
         QColor colour;
     } cases[] = {
-        {"&H00FFFFFF", QColor(255, 255, 255)}, {"&H000000FF", QColor(255, 0, 0)},
-        {"&H0000FF00", QColor(0, 255, 0)},     {"&H00FF0000", QColor(0, 0, 255)},
-        {"&HFF123456", QColor(0x56, 0x34, 0x12)}, {"&H00zz0000", QColor(0, 0, 255)},
+        {"&H00FFFFFF", QColor(255, 255, 255)},
+        {"&H000000FF", QColor(255, 0, 0)},
+        {"&H0000FF00", QColor(0, 255, 0)},
+        {"&H00FF0000", QColor(0, 0, 255)},
+        {"&HFF123456", QColor(0x56, 0x34, 0x12)},
+        {"&H00zz0000", QColor(0, 0, 255)},
         {"", QColor(255, 255, 255)},
     };
     for (const auto& c : cases)
@@ -349,7 +361,7 @@ TEST(MakeSub, FilesByExtensionEncodingAndFailures) {
     const struct {
         const char* name;
         QByteArray bytes;
-        int cues;       // -1: false
+        int cues; // -1: false
         const char* reason;
     } cases[] = {
         {"a.srt", kSrt.toUtf8(), 2, nullptr},
@@ -386,9 +398,8 @@ TEST(MakeSub, FilesByExtensionEncodingAndFailures) {
     EXPECT_TRUE(error.contains("cannot open")) << error.toStdString();
 
     // A line of 65 536 characters keeps the first 65 535.
-    const Read longLine =
-        ReadFile("long.srt", ("1\n00:00:01,000 --> 00:00:02,000\n" + QString(65536, 'w') + "\n")
-                                 .toUtf8());
+    const Read longLine = ReadFile(
+        "long.srt", ("1\n00:00:01,000 --> 00:00:02,000\n" + QString(65536, 'w') + "\n").toUtf8());
     ASSERT_TRUE(longLine.ok);
     EXPECT_EQ(longLine.task.SubText[0].Text, QString(65535, 'w') + "\r\n");
 }

@@ -3,9 +3,9 @@
 #include "conversion/FileManagerDesktop.h"
 #include "conversion/MakeSub.h"
 #include "conversion/OpenDialogFilters.h"
-#include "conversion/SubtitlePickList.h"
 #include "conversion/SilentAudio.h"
 #include "conversion/SoundPlayerSdl.h"
+#include "conversion/SubtitlePickList.h"
 #include "conversion/SystemActionsLogind.h"
 #include "core/SetupKeys.h"
 #include "core/UpdateSchedule.h"
@@ -47,8 +47,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
