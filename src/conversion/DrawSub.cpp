@@ -1,5 +1,6 @@
 #include "conversion/DrawSub.h"
 
+#include "conversion/SubtitleRenderCache.h"
 #include "core/Numbers.h"
 
 #include <QFontMetricsF>
@@ -60,17 +61,16 @@ QFont FontForHeight(const core::TMySub& cue, int textHeight) {
     return font;
 }
 
-// Draws the lines centred from top; answers the height they took.
-int DrawCue(QPainter& painter, const core::TMySub& cue, const QStringList& lines, int width,
-            int top, int textHeight) {
+// The lines centred in a frame of the given width, their outline around them.
+SubtitleRenderCache::Picture RenderCue(const core::TMySub& cue, const QStringList& lines, int width,
+                                       int textHeight) {
     const QFont font = FontForHeight(cue, textHeight);
     const QFontMetricsF metrics(font);
     const double outline = OutlineWidth(textHeight);
     QPainterPath path;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const double x = (width - metrics.horizontalAdvance(lines[i])) / 2.0;
-        const double baseline =
-            top + static_cast<double>(i) * textHeight + outline + metrics.ascent();
+        const double baseline = static_cast<double>(i) * textHeight + outline + metrics.ascent();
         path.addText(QPointF(x, baseline), font, lines[i]);
         if (font.underline()) {
             const double y = baseline + metrics.underlinePos();
@@ -78,10 +78,38 @@ int DrawCue(QPainter& painter, const core::TMySub& cue, const QStringList& lines
                                 std::max(1.0, metrics.lineWidth())));
         }
     }
+    // Whole pixels for the picture's place, so the glyphs keep their sub-pixel position.
+    const QRectF bounds =
+        path.boundingRect().adjusted(-outline - 1, -outline - 1, outline + 1, outline + 1);
+    const QPoint offset(static_cast<int>(std::floor(bounds.left())),
+                        static_cast<int>(std::floor(bounds.top())));
+    SubtitleRenderCache::Picture picture;
+    picture.Offset = offset;
+    picture.Image = QImage(static_cast<int>(std::ceil(bounds.right())) - offset.x() + 1,
+                           static_cast<int>(std::ceil(bounds.bottom())) - offset.y() + 1,
+                           QImage::Format_ARGB32_Premultiplied);
+    picture.Image.fill(Qt::transparent);
+    QPainter painter(&picture.Image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-offset);
     painter.strokePath(
         path, QPen(QColor(0, 0, 0), 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.fillPath(path, cue.Font.color);
-    return static_cast<int>(lines.size()) * textHeight;
+    return picture;
+}
+
+QString CacheKey(const core::TMySub& cue, const QStringList& lines, int width, int textHeight) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(width)
+        .arg(textHeight)
+        .arg(cue.Font.color.rgba())
+        .arg(cue.Font.font.key(), lines.join(QChar(0x2028)));
+}
+
+// Process-wide: cues repeat across frames of every task, and the pictures are small.
+SubtitleRenderCache& SharedCache() {
+    static SubtitleRenderCache cache;
+    return cache;
 }
 
 } // namespace
@@ -104,15 +132,17 @@ void DrawSub(QImage& frame, int64_t time, core::TDVDItem& task) {
     const int w = frame.width();
     int y = static_cast<int>(core::RoundHalfEven(h * 0.879));
     QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
     for (const core::TMySub* cue : active) {
         const QStringList lines = TextLines(cue->Text);
         const int textHeight = SubtitleTextHeight(*cue, h);
         if (lines.isEmpty() || textHeight <= 0)
             continue;
+        const auto picture = SharedCache().Get(CacheKey(*cue, lines, w, textHeight), [&] {
+            return RenderCue(*cue, lines, w, textHeight);
+        });
+        painter.drawImage(picture->Offset + QPoint(0, y), picture->Image);
         // A cue of several lines pushes the next one below all of its lines.
-        y += DrawCue(painter, *cue, lines, w, y, textHeight);
+        y += static_cast<int>(lines.size()) * textHeight;
     }
 }
 

@@ -2,10 +2,12 @@
 // faces that are not installed, and drawing on a worker thread as the engine does.
 #include "QtPrinters.h"
 #include "conversion/DrawSub.h"
+#include "conversion/SubtitleRenderCache.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
+#include <atomic>
 #include <thread>
 
 using namespace quavix;
@@ -210,6 +212,79 @@ TEST(DrawSub, CuesFollowTheTimeAndWorkerThreadsDraw) {
         EXPECT_EQ(frame.ChangedRows().first >= 0, t.drawn) << t.time;
     }
     EXPECT_EQ(task.SubIndex, 2);
+}
+
+TEST(DrawSub, KeptPicturesFollowTextColourAndSize) {
+    // The same cue twice draws the same pixels; another text, colour, style or frame size
+    // draws anew.
+    auto draw = [](const core::TMySub& cue, int w, int h) {
+        auto frame = std::make_unique<Frame>(w, h, kGrey);
+        core::TDVDItem task = Task({cue});
+        DrawSub(frame->bitmap, 1, task);
+        return frame;
+    };
+    const core::TMySub base = Cue(0, 10, "同じ text");
+    core::TMySub bold = base;
+    bold.Font.font.setBold(true);
+    const auto first = draw(base, 640, 360);
+    EXPECT_EQ(draw(base, 640, 360)->pixels, first->pixels);
+    EXPECT_NE(draw(Cue(0, 10, "違う text"), 640, 360)->pixels, first->pixels);
+    EXPECT_NE(draw(Cue(0, 10, "同じ text", 0, 20, "微软雅黑", Qt::yellow), 640, 360)->pixels,
+              first->pixels);
+    EXPECT_NE(draw(bold, 640, 360)->pixels, first->pixels);
+    // A wider frame centres the text anew: the same rows, 80 columns further right.
+    const auto wider = draw(base, 800, 360);
+    EXPECT_EQ(wider->ChangedRows(), first->ChangedRows());
+    auto leftmost = [](const Frame& f) {
+        for (int x = 0; x < f.bitmap.Width; ++x)
+            for (int y = 0; y < f.bitmap.Height; ++y)
+                if (f.At(x, y) != f.fill)
+                    return x;
+        return -1;
+    };
+    EXPECT_EQ(leftmost(*wider), leftmost(*first) + 80);
+}
+
+TEST(DrawSub, SeveralThreadsAtOnceShareThePictures) {
+    // The player's thread may draw while engine workers do; every frame gets its text.
+    std::vector<std::thread> threads;
+    std::atomic<int> drawn{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &drawn] {
+            for (int i = 0; i < 40; ++i) {
+                Frame frame(320, 240, kGrey);
+                core::TDVDItem task =
+                    Task({Cue(0, 10, QStringLiteral("thread %1 cue %2").arg(t).arg(i % 20))});
+                DrawSub(frame.bitmap, 5, task);
+                drawn += frame.ChangedRows().first >= 0;
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(drawn, 160);
+}
+
+TEST(SubtitleRenderCache, KeepsTheNewestAndRendersOnce) {
+    SubtitleRenderCache cache(2);
+    int renders = 0;
+    auto get = [&](const QString& key) {
+        return cache.Get(key, [&] {
+            ++renders;
+            return SubtitleRenderCache::Picture{QImage(1, 1, QImage::Format_ARGB32), {renders, 0}};
+        });
+    };
+    const auto a = get("a");
+    EXPECT_EQ(get("a"), a);
+    EXPECT_EQ(renders, 1);
+    get("b");
+    get("a"); // a is the newest again
+    get("c"); // b goes
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_EQ(renders, 3);
+    EXPECT_EQ(get("a"), a);
+    get("b");
+    EXPECT_EQ(renders, 4);
 }
 
 } // namespace
