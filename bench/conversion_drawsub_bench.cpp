@@ -33,7 +33,7 @@ void Draw(benchmark::State& state, std::vector<core::TMySub> cues, int64_t time)
     for (core::TMySub& c : cues)
         task.SubText.push_back(std::move(c));
     for (auto _ : state) {
-        DrawSub(frame, time, task);
+        conversion::DrawSub(frame, time, task);
         benchmark::ClobberMemory();
     }
 }
