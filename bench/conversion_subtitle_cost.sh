@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What burning in a subtitle costs: quavix-cli convert of one 1080p H.264 clip with the
 # MP4 full-HD profile, without and with `--subtitle` (a SubRip file whose cues cover about
-# three quarters of the frames, now and then two at once): median wall times and the added
-# share (goal: <= 5 %). Both runs encode at the same bit rate (the run without a subtitle
-# would otherwise copy the picture); the subtitle run includes the frames' trip through the
-# input hook.
+# three quarters of the frames, now and then two at once): median wall and processor
+# times and the added share (goal: <= 5 %). A third run takes a subtitle whose only cue
+# lies after the end, to tell the frames' trip through the input hook (BGRA and back)
+# from the drawing. All runs encode at the same bit rate (without a subtitle the picture
+# would otherwise be copied).
 # DURATION (seconds, default 20) and RUNS (default 3) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -37,26 +38,42 @@ for start in range(0, duration * 1000, 2000):
         print("重なる字幕 overlapping"); print()
 PY
 
-now() { date +%s.%N; }
+# A cue after the end: the frames take the input hook's way, nothing is drawn.
+LATE="$WORK/late.srt"
+printf '1\n10:00:00,000 --> 10:00:01,000\nnever\n' > "$LATE"
+
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-plain=() burnt=()
+# Wall and processor seconds of one conversion ("wall cpu"); the processor time is the
+# steadier figure on a shared machine.
+convert() {
+    rm -rf "$WORK/out"
+    /usr/bin/time -f '%e %U %S' -o "$WORK/time.txt" \
+        "$CLI" --workdir "$WORK/wd" convert --profile 7 --set Video_Bitrate=7000000 "$@" \
+        --out "$WORK/out" "$CLIP" >/dev/null 2>&1
+    awk '{printf "%s %.2f\n", $1, $2 + $3}' "$WORK/time.txt"
+}
+
+declare -A wall cpu
 for run in $(seq "$RUNS"); do
-    for mode in plain burnt; do
-        rm -rf "$WORK/out"
-        extra=()
-        [ "$mode" = burnt ] && extra=(--subtitle "$SRT")
-        t0=$(now)
-        "$CLI" --workdir "$WORK/wd" convert --profile 7 --set Video_Bitrate=7000000 \
-            "${extra[@]}" --out "$WORK/out" \
-            "$CLIP" >/dev/null 2>&1
-        t1=$(now)
-        if [ "$mode" = plain ]; then plain+=("$(echo "$t1 - $t0" | bc)"); else burnt+=("$(echo "$t1 - $t0" | bc)"); fi
+    for mode in plain hook burnt; do
+        case $mode in
+            plain) r=$(convert) ;;
+            hook) r=$(convert --subtitle "$LATE") ;;
+            burnt) r=$(convert --subtitle "$SRT") ;;
+        esac
+        wall[$mode]+="${r% *} "
+        cpu[$mode]+="${r#* } "
     done
 done
-p=$(printf '%s\n' "${plain[@]}" | median)
-b=$(printf '%s\n' "${burnt[@]}" | median)
 echo "1920x1080 H.264 clip, $DURATION s, MP4 full-HD profile; median of $RUNS runs; $(nproc) cores"
-awk -v p="$p" -v b="$b" 'BEGIN {
-    printf "without subtitle %7.2f s | with subtitle %7.2f s | added %+.1f %%\n", p, b, (b/p - 1) * 100 }'
+for mode in plain hook burnt; do
+    w=$(echo ${wall[$mode]} | tr ' ' '\n' | median)
+    c=$(echo ${cpu[$mode]} | tr ' ' '\n' | median)
+    printf '%-6s wall %7.2f s  cpu %7.2f s\n' "$mode" "$w" "$c"
+    eval "w_$mode=$w c_$mode=$c"
+done
+awk -v p="$c_plain" -v h="$c_hook" -v b="$c_burnt" -v wp="$w_plain" -v wb="$w_burnt" 'BEGIN {
+    printf "added by the subtitle: cpu %+.1f %% (hook alone %+.1f %%, drawing %+.1f %%), wall %+.1f %%\n",
+        (b/p - 1) * 100, (h/p - 1) * 100, (b/h - 1) * 100, (wb/wp - 1) * 100 }'
 rm -rf "$WORK/out"
