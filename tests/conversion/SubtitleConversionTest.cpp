@@ -62,8 +62,12 @@ std::string GreyClip(const std::string& name, int seconds, int rate,
 // in the frame at the given second of the file; -1 when no frame could be taken.
 int BandPixels(const QString& file, double second, int* aboveBand = nullptr) {
     const std::string png = fixtures::ScratchDir("subtitle_frame") + "/f.png";
-    const std::string command = "ffmpeg -v error -y -ss " + std::to_string(second) + " -i " +
-                                Quote(file) + " -frames:v 1 " + png;
+    // Written by hand: std::to_string would follow a decimal-comma locale.
+    const int ms = static_cast<int>(second * 1000 + 0.5);
+    const std::string at =
+        std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);
+    const std::string command =
+        "ffmpeg -v error -y -ss " + at + " -i " + Quote(file) + " -frames:v 1 " + png;
     if (fixtures::Run(command) != 0)
         return -1;
     const QImage image(QString::fromStdString(png));
