@@ -2,6 +2,7 @@
 // subtitle drawing, previous and next, the menu states and the drag and full-screen flags.
 #include "core/TDVDItem.h"
 #include "editing/PreviewFlags.h"
+#include "editing/PreviewFrame.h"
 #include "editing/PreviewRules.h"
 #include "editing/PreviewSession.h"
 
@@ -300,4 +301,63 @@ TEST(PreviewSession, PlayListEntries) {
     EXPECT_EQ(s.Current(), &b);
     s.PlayIndex = 2;
     EXPECT_EQ(s.Current(), nullptr);
+}
+
+namespace {
+
+// A 32-bit BGRA frame of one colour with a white left half, as the player delivers it.
+struct Frame {
+    std::vector<uint8_t> bytes;
+    engine::TBitmap bitmap;
+    Frame(int w, int h, QRgb colour) : bytes(size_t(w) * h * 4) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = x < w / 2 ? qRgb(255, 255, 255) : colour;
+                uint8_t* p = &bytes[(size_t(y) * w + x) * 4];
+                p[0] = uint8_t(qBlue(c));
+                p[1] = uint8_t(qGreen(c));
+                p[2] = uint8_t(qRed(c));
+                p[3] = 255;
+            }
+        bitmap = engine::TBitmap{bytes.data(), w, h, w * 4, 32};
+    }
+};
+
+} // namespace
+
+TEST(PreviewFrame, FrameFittedIntoBlackWindowPicture) {
+    // 16:9 into the 689 x 401 area of a 689 x 473 window: full width, bars above and below.
+    Frame f(320, 180, qRgb(200, 0, 0));
+    const QImage out = PaintPreviewFrame(f.bitmap, QSize(689, 473));
+    ASSERT_EQ(out.size(), QSize(689, 473));
+    const QRect fit = FitRect(QRect(0, 0, 320, 180), QRect(0, 0, 689, 401));
+    EXPECT_EQ(fit, QRect(0, 7, 689, 387));
+    EXPECT_EQ(out.pixel(344, 3), qRgb(0, 0, 0));          // bar above
+    EXPECT_EQ(out.pixel(344, 396), qRgb(0, 0, 0));        // bar below
+    EXPECT_EQ(out.pixel(344, 440), qRgb(0, 0, 0));        // under the bottom bar
+    EXPECT_EQ(out.pixel(100, 200), qRgb(255, 255, 255));  // left half of the frame
+    const QRgb right = out.pixel(600, 200);
+    EXPECT_GT(qRed(right), 190);
+    EXPECT_LT(qGreen(right), 10);
+}
+
+TEST(PreviewFrame, EmptyOrUnknownFramesPaintNothing) {
+    engine::TBitmap none;
+    EXPECT_TRUE(PaintPreviewFrame(none, QSize(689, 473)).isNull());
+    Frame f(8, 8, qRgb(0, 0, 255));
+    f.bitmap.BitsPixel = 16;
+    EXPECT_TRUE(PaintPreviewFrame(f.bitmap, QSize(689, 473)).isNull());
+    f.bitmap.BitsPixel = 32;
+    EXPECT_TRUE(PaintPreviewFrame(f.bitmap, QSize(689, 60)).isNull()); // no area left
+}
+
+TEST(PreviewFrame, TallFrameIntoEngineArea) {
+    Frame f(90, 160, qRgb(0, 0, 255));
+    const QImage out = FitIntoBlack(f.bitmap, QSize(400, 200));
+    ASSERT_EQ(out.size(), QSize(400, 200));
+    const QRect fit = FitRect(QRect(0, 0, 90, 160), QRect(0, 0, 400, 200));
+    EXPECT_EQ(out.pixel(fit.left() - 2, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(fit.right() + 2, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(out.pixel(fit.left() + 10, 100), qRgb(255, 255, 255));
+    EXPECT_GT(qBlue(out.pixel(fit.right() - 10, 100)), 240);
 }
