@@ -1,44 +1,40 @@
 #include "editing/PreviewFrame.h"
 
+#include "conversion/effects/TFastBMP.h"
 #include "editing/PreviewRules.h"
-
-#include <QPainter>
 
 namespace quavix::editing {
 
-QImage WrapBitmap(const engine::TBitmap& bitmap) {
-    if (!bitmap.Bits || bitmap.Width <= 0 || bitmap.Height <= 0)
-        return {};
-    switch (bitmap.BitsPixel) {
-    case 32:
-        return QImage(bitmap.Bits, bitmap.Width, bitmap.Height, bitmap.Stride,
-                      QImage::Format_RGB32);
-    case 24:
-        return QImage(bitmap.Bits, bitmap.Width, bitmap.Height, bitmap.Stride,
-                      QImage::Format_BGR888);
-    default:
-        return {};
-    }
-}
+using conversion::effects::TFastBMP;
 
-QImage ResizePicture(const QImage& frame, const QSize& size) {
-    return frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+QImage WrapBitmap(const engine::TBitmap& bitmap) {
+    if (!conversion::effects::UsableBitmap(bitmap))
+        return {};
+    return QImage(bitmap.Bits, bitmap.Width, bitmap.Height, bitmap.Stride,
+                  bitmap.BitsPixel == 32 ? QImage::Format_RGB32 : QImage::Format_BGR888);
 }
 
 namespace {
 
+// The buffer as a picture of its own (the one copy that reaches the screen).
+QImage ToImage(const TFastBMP& buffer) {
+    return QImage(buffer.Bits, buffer.Width, buffer.Height, buffer.RowInc, QImage::Format_BGR888)
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 QImage FitInto(const engine::TBitmap& bitmap, const QSize& whole, const QRect& area) {
-    const QImage frame = WrapBitmap(bitmap);
-    if (frame.isNull() || whole.isEmpty() || area.isEmpty())
+    if (!conversion::effects::UsableBitmap(bitmap) || whole.isEmpty() || area.isEmpty())
         return {};
-    const QRect fit = FitRect(frame.rect(), area);
-    QImage out(whole, QImage::Format_RGB32);
-    out.fill(Qt::black);
+    const QRect fit = FitRect(QRect(0, 0, bitmap.Width, bitmap.Height), area);
+    TFastBMP black(whole.width(), whole.height());
     if (fit.width() > 0 && fit.height() > 0) {
-        QPainter p(&out);
-        p.drawImage(fit.topLeft(), ResizePicture(frame, fit.size()));
+        TFastBMP frame;
+        frame.CreateFromBitmap(bitmap);
+        TFastBMP resized(fit.width(), fit.height());
+        frame.SmoothResize(resized);
+        resized.Draw(black, fit.left(), fit.top());
     }
-    return out;
+    return ToImage(black);
 }
 
 } // namespace

@@ -13,12 +13,9 @@ namespace quavix::editing {
 // pixels; a null picture for an empty or unknown bitmap.
 QImage WrapBitmap(const engine::TBitmap& bitmap);
 
-// The frame resized with a bilinear kernel into size.
-QImage ResizePicture(const QImage& frame, const QSize& size);
-
-// A black picture of window's size with the frame fitted into the area between the title
-// bar and the bottom bar (window height - 72 pixels from the top); a null picture when the
-// frame is empty.
+// A black picture of window's size with the frame resized (bilinear, SmoothResize) into
+// the area between the title bar and the bottom bar (window height - 72 pixels from the
+// top), keeping its aspect; a null picture when the frame is empty.
 QImage PaintPreviewFrame(const engine::TBitmap& bitmap, const QSize& window);
 
 // The frame fitted into a black picture of size (pictures the engine would show itself:

@@ -62,7 +62,7 @@ struct PlayerFixture {
 
     PlayerFixture() {
         form.show();
-        QTest::qWaitForWindowExposed(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     void AddClips(int count) {
         for (int k = 0; k < count; ++k)
@@ -444,8 +444,7 @@ TEST(PreviewPlayer, SubtitlesDrawnForTheLastEntryOfAnMkvOnly) {
         ASSERT_NE(frame.bitmap.Bits, nullptr);
         f.form.FFPlayerVideoHook(frame.bitmap, 40000);
         EXPECT_EQ(calls, c.drawn) << c.ext;
-        if (c.drawn)
-            EXPECT_EQ(seen, 40000);
+        EXPECT_EQ(seen, c.drawn ? 40000 : -1);
     }
 }
 
@@ -457,8 +456,9 @@ TEST(PreviewPlayer, FramesFromThePlayerThreadArePainted) {
     ASSERT_NE(frame.bitmap.Bits, nullptr);
     // A subtitle drawer that marks the frame, the way subtitles are burnt into it.
     f.form.DrawSubtitles = [](engine::TBitmap& b, core::TDVDItem&, int64_t) {
-        for (int x = 0; x < b.Width; ++x)
-            reinterpret_cast<uint32_t*>(b.Bits + (b.Height - 1) * b.Stride)[x] = 0xffff0000u;
+        for (int y = b.Height - 6; y < b.Height; ++y)
+            for (int x = 0; x < b.Width; ++x)
+                reinterpret_cast<uint32_t*>(b.Bits + y * b.Stride)[x] = 0xffff0000u;
     };
     f.entries.items[0]->Subtitle_list = QStringList{"なし", "* a.srt", "サブタイトルの追加"};
     f.entries.items[0]->Subtitle_index = 1;
@@ -474,8 +474,8 @@ TEST(PreviewPlayer, FramesFromThePlayerThreadArePainted) {
     const QRect fit = editing::FitRect(QRect(0, 0, 320, 240), QRect(0, 0, 689, 401));
     EXPECT_GT(NonBlackPixels(shown, fit.adjusted(4, 4, -4, -4)), fit.width() * fit.height() / 8);
     EXPECT_EQ(NonBlackPixels(shown, QRect(0, 0, fit.left() - 1, 400)), 0);
-    // The marked last row reached the screen in red.
-    const QRgb marked = shown.pixel(fit.center().x(), fit.bottom());
+    // The marked bottom rows reached the screen in red.
+    const QRgb marked = shown.pixel(fit.center().x(), fit.bottom() - 3);
     EXPECT_GT(qRed(marked), 150);
     EXPECT_LT(qGreen(marked), 100);
 
