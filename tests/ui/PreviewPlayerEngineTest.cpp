@@ -1,0 +1,185 @@
+// The preview window over the engine's own player and real clips: pictures reach the paint
+// box, the end of a source returns the window to stopped, a missing file stops, and the
+// main window opens the preview from its list, centred and modal.
+#include "app/Startup.h"
+#include "editing/EnginePreviewPlayer.h"
+#include "ui/controls/TGlyfButton.h"
+#include "ui/controls/TMYPaintBox.h"
+#include "ui/core/QtEventDispatcher.h"
+#include "ui/core/TDvdVideoConverter.h"
+#include "ui/editing/SeekSlider.h"
+#include "ui/editing/TForm_play.h"
+#include "ui/list/TaskListView.h"
+
+#include "common/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace quavix;
+using namespace quavix::ui;
+using engine::TPlayState;
+
+namespace {
+
+QString BinDir() {
+    return QStringLiteral(QUAVIX_BIN_DIR) + "/";
+}
+
+std::string Clip(const std::string& name, int seconds) {
+    const std::string d = std::to_string(seconds);
+    return fixtures::Make(name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + d,
+                                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
+                                 "-ac", "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
+                                 "ultrafast", "-c:a", "aac", "-shortest"});
+}
+
+std::unique_ptr<core::TDVDItem> Entry(const std::string& file, int64_t durationUs) {
+    auto t = std::make_unique<core::TDVDItem>();
+    t->S_file = QString::fromStdString(file);
+    t->FDuration = durationUs;
+    t->S_EXT = QStringLiteral("MP4");
+    t->Audio_list << "eng AAC,1";
+    t->Subtitle_list << "なし" << "サブタイトルの追加";
+    return t;
+}
+
+// The window bound to the engine's player the way the main window binds it.
+struct EngineFixture {
+    QtEventDispatcher dispatcher;
+    editing::EnginePreviewPlayer player{nullptr, &dispatcher};
+    TForm_play form{player, nullptr, nullptr, nullptr};
+    std::vector<std::unique_ptr<core::TDVDItem>> items;
+
+    EngineFixture() {
+        player.OnFileOpen = [this](const engine::TPlayerFileInfo& i) { form.FFPlayerFileOpen(i); };
+        player.OnPosition = [this](int64_t pts) { form.FFPlayerPosition(pts); };
+        player.OnState = [this](TPlayState s) { form.FFPlayerState(s); };
+        player.OnVideoHook = [this](engine::TBitmap& b, int64_t pts) {
+            form.FFPlayerVideoHook(b, pts);
+        };
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    ~EngineFixture() { player.Stop(true); }
+    editing::PlayList List() {
+        return {[this] { return int(items.size()); }, [this](int i) { return items[i].get(); }};
+    }
+};
+
+int NonBlackPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (qGray(image.pixel(x, y)) > 16)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(PreviewPlayerEngine, PlayingAClipPaintsItAndTheEndStops) {
+    EngineFixture f;
+    f.items.push_back(Entry(Clip("preview_engine_2s.mp4", 2), 2000000));
+    f.form.Start(f.List(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.FramesComposed() > 5; }, 10000));
+    EXPECT_EQ(f.player.State(), TPlayState::psPlay);
+    QTest::qWait(100);
+    const QImage shown = f.form.PaintBox1->grab(QRect(0, 0, 689, 401)).toImage();
+    EXPECT_GT(NonBlackPixels(shown), 4000);
+    // The position label and the seek bar follow the playing position.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.Label8->text() == "00:00:01"; }, 5000));
+    EXPECT_GT(f.form.jd_bar->value(), 400);
+    // The end of the source: back to stopped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.form.play_button->isHidden(); }, 10000));
+    EXPECT_TRUE(f.form.pause_button->isHidden());
+    EXPECT_EQ(f.form.jd_bar->value(), 0);
+    EXPECT_FALSE(f.form.Image5->isHidden());
+    EXPECT_TRUE(f.form.VideoPicture().isNull());
+}
+
+TEST(PreviewPlayerEngine, MissingFileLeavesTheWindowStopped) {
+    EngineFixture f;
+    f.items.push_back(Entry(fixtures::ScratchDir("preview_engine_missing") + "/none.mp4", 3000000));
+    f.form.Start(f.List(), 0);
+    QTest::qWait(400);
+    EXPECT_NE(f.player.State(), TPlayState::psPlay);
+    EXPECT_FALSE(f.form.play_button->isHidden());
+    EXPECT_TRUE(f.form.pause_button->isHidden());
+    EXPECT_FALSE(f.form.Image5->isHidden());
+    EXPECT_EQ(f.form.FramesComposed(), 0);
+}
+
+TEST(PreviewPlayerEngine, PauseHoldsThePictureAndResumeGoesOn) {
+    EngineFixture f;
+    f.items.push_back(Entry(Clip("preview_engine_4s.mp4", 4), 4000000));
+    f.form.Start(f.List(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.FramesComposed() > 3; }, 10000));
+    QTest::qWait(350);
+    QTest::mouseClick(f.form.pause_button, Qt::LeftButton);
+    EXPECT_EQ(f.player.State(), TPlayState::psPause);
+    QTest::qWait(300);
+    const int frames = f.form.FramesComposed();
+    QTest::qWait(300);
+    EXPECT_LE(f.form.FramesComposed(), frames + 1); // no more pictures while paused
+    QTest::mouseClick(f.form.play_button, Qt::LeftButton);
+    EXPECT_EQ(f.player.State(), TPlayState::psPlay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.FramesComposed() > frames + 3; }, 5000));
+    f.form.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.player.State() != TPlayState::psPlay; }, 5000));
+}
+
+TEST(PreviewPlayerEngine, MainWindowOpensThePreviewOfTheSelectedTask) {
+    app::AppState state;
+    app::StartupOptions options;
+    options.documentsDir = QString::fromStdString(fixtures::ScratchDir("preview_main"));
+    options.appDir = BinDir();
+    options.processorCount = 2;
+    const QString out = app::RunStartup(state, options).outputDir;
+    TDvdVideoConverter w(state, out);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.AddFiles({QString::fromStdString(Clip("preview_engine_2s.mp4", 2)),
+                QString::fromStdString(Clip("preview_engine_4s.mp4", 4))},
+               conversion::ProbeSource::Drop);
+    ASSERT_EQ(state.Tasks.Count(), 2);
+    state.Tasks.SelectedIndex = 1;
+
+    // The window opens modally: a timer inside its loop looks and closes it.
+    bool shown = false;
+    bool playing = false;
+    QPoint centre;
+    int index = -1;
+    int ticks = 0;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, &w, [&] {
+        ++ticks;
+        shown = w.Form_play->isVisible();
+        playing = w.Form_play->FramesComposed() > 2;
+        if (!(shown && playing) && ticks < 200)
+            return;
+        look.stop();
+        centre = w.Form_play->geometry().center();
+        index = w.Form_play->Session.PlayIndex;
+        w.Form_play->GlyfButton3->clicked();
+    });
+    look.start();
+    w.PaintBox1->Preview1->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(w.Form_play->Label7->text(), "00:00:04");
+    EXPECT_LE((centre - w.geometry().center()).manhattanLength(), 2);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.FFPlayer().State() != TPlayState::psPlay; }, 5000));
+
+    // A task being downloaded is not previewed.
+    state.Tasks[1]->isDown = true;
+    w.Preview1Click();
+    EXPECT_FALSE(w.Form_play->isVisible());
+}
