@@ -44,17 +44,35 @@ bool EnginePreviewPlayer::Open(const std::string& fileName, bool paused) {
     return p.Open(fileName, paused);
 }
 
-void EnginePreviewPlayer::Pause() { m_player->Pause(); }
-void EnginePreviewPlayer::Resume() { m_player->Resume(); }
-void EnginePreviewPlayer::Stop(bool wait) { m_player->Stop(wait); }
+void EnginePreviewPlayer::Pause() {
+    m_player->Pause();
+}
+void EnginePreviewPlayer::Resume() {
+    m_player->Resume();
+}
+void EnginePreviewPlayer::Stop(bool wait) {
+    m_player->Stop(wait);
+}
 bool EnginePreviewPlayer::Seek(int64_t pts, unsigned flags, bool wait) {
     return m_player->Seek(pts, flags, wait);
 }
-engine::TPlayState EnginePreviewPlayer::State() const { return m_player->State(); }
-int64_t EnginePreviewPlayer::CurrentPTS() const { return m_player->CurrentPTS(); }
-int EnginePreviewPlayer::AudioVolume() const { return m_player->AudioVolume(); }
-void EnginePreviewPlayer::SetAudioVolume(int volume) { m_player->SetAudioVolume(volume); }
-bool EnginePreviewPlayer::Mute() const { return m_player->Mute(); }
-void EnginePreviewPlayer::SetMute(bool mute) { m_player->SetMute(mute); }
+engine::TPlayState EnginePreviewPlayer::State() const {
+    return m_player->State();
+}
+int64_t EnginePreviewPlayer::CurrentPTS() const {
+    return m_player->CurrentPTS();
+}
+int EnginePreviewPlayer::AudioVolume() const {
+    return m_player->AudioVolume();
+}
+void EnginePreviewPlayer::SetAudioVolume(int volume) {
+    m_player->SetAudioVolume(volume);
+}
+bool EnginePreviewPlayer::Mute() const {
+    return m_player->Mute();
+}
+void EnginePreviewPlayer::SetMute(bool mute) {
+    m_player->SetMute(mute);
+}
 
 } // namespace quavix::editing

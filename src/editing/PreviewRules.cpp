@@ -82,8 +82,8 @@ QString WithoutLeadingComma(QString text) {
 StreamChoice ChooseFileStreams(const core::TDVDItem& task) {
     StreamChoice choice;
     const QString audioEntry = task.Audio_list.value(task.Audio_index);
-    QString audio = audioEntry == kNoStream ? QStringLiteral("-1")
-                                             : WithoutLeadingComma(audioEntry.right(2));
+    QString audio =
+        audioEntry == kNoStream ? QStringLiteral("-1") : WithoutLeadingComma(audioEntry.right(2));
     // Audio numbers count every stream; with embedded subtitles before the audio stream
     // the player's own numbering is lower by their count. The list's first and last
     // entries and an added subtitle file are no streams of the source.
@@ -91,9 +91,9 @@ StreamChoice ChooseFileStreams(const core::TDVDItem& task) {
     if (task.Subtitle_list.size() >= 2)
         s = NumberOr(WithoutLeadingComma(task.Subtitle_list[1].right(2)), 0);
     if (s < NumberOr(audio, 0)) {
-        const auto added = std::count_if(
-            task.Subtitle_list.begin(), task.Subtitle_list.end(),
-            [](const QString& e) { return e.startsWith(kAddedSubtitlePrefix); });
+        const auto added =
+            std::count_if(task.Subtitle_list.begin(), task.Subtitle_list.end(),
+                          [](const QString& e) { return e.startsWith(kAddedSubtitlePrefix); });
         const int embedded = int(task.Subtitle_list.size()) - 2 - int(added);
         audio = QString::number(NumberOr(audio, -1) - embedded);
     }

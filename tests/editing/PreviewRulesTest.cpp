@@ -1,9 +1,9 @@
 // The preview player's rules: picture fit, seek bar and volume arithmetic, stream choice,
 // subtitle drawing, previous and next, the menu states and the drag and full-screen flags.
+#include "editing/PreviewRules.h"
 #include "core/TDVDItem.h"
 #include "editing/PreviewFlags.h"
 #include "editing/PreviewFrame.h"
-#include "editing/PreviewRules.h"
 #include "editing/PreviewSession.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +38,8 @@ TEST(PreviewRules, ShortSourcesAreRefused) {
     struct Case {
         int64_t us;
         bool refused;
-    } cases[] = {{0, true},       {400000, true},  {500000, true}, // 0.5 rounds to even 0
-                 {500001, false}, {1000000, false}, {1500000, false},
-                 {-2000000, true}};
+    } cases[] = {{0, true},       {400000, true},   {500000, true}, // 0.5 rounds to even 0
+                 {500001, false}, {1000000, false}, {1500000, false}, {-2000000, true}};
     for (const Case& c : cases)
         EXPECT_EQ(TooShortToPlay(c.us), c.refused) << c.us;
 }
@@ -61,8 +60,8 @@ TEST(PreviewRules, SeekBarArithmeticIsSixtyFourBit) {
 TEST(PreviewRules, PlayedPartWidth) {
     EXPECT_EQ(PlayedPartWidth(0, 659), 0);
     EXPECT_EQ(PlayedPartWidth(1000, 659), 629);
-    EXPECT_EQ(PlayedPartWidth(500, 659), 314);  // 314.5 to even
-    EXPECT_EQ(PlayedPartWidth(500, 661), 316);  // 315.5 to even
+    EXPECT_EQ(PlayedPartWidth(500, 659), 314); // 314.5 to even
+    EXPECT_EQ(PlayedPartWidth(500, 661), 316); // 315.5 to even
 }
 
 TEST(PreviewRules, VolumeKnobAndEngineVolume) {
@@ -83,8 +82,8 @@ TEST(PreviewRules, NumberReading) {
     struct Case {
         const char* text;
         int expected;
-    } cases[] = {{"3", 3},   {"-1", -1}, {" 2", 2},    {"2 ", 7},  {"", 7},
-                 {"x", 7},   {"1a", 7},  {"+4", 4},    {"12", 12}, {"* a.srt", 7}};
+    } cases[] = {{"3", 3}, {"-1", -1}, {" 2", 2}, {"2 ", 7},  {"", 7},
+                 {"x", 7}, {"1a", 7},  {"+4", 4}, {"12", 12}, {"* a.srt", 7}};
     for (const Case& c : cases)
         EXPECT_EQ(NumberOr(QString::fromUtf8(c.text), 7), c.expected) << c.text;
 }
@@ -198,9 +197,9 @@ TEST(PreviewRules, HowASourceIsShown) {
         const char* file;
         PlayLook look;
     } cases[] = {
-        {1, "/a/b.mp4", PlayLook::VideoHook},  {1, "/a/B.MKV", PlayLook::VideoHook},
-        {1, "/a/b.mp3", PlayLook::Waves},      {1, "/a/b.M4A", PlayLook::Waves},
-        {0, "/a/b.wav", PlayLook::Waves},      {1, "/a/b.trp", PlayLook::EngineWindow},
+        {1, "/a/b.mp4", PlayLook::VideoHook},    {1, "/a/B.MKV", PlayLook::VideoHook},
+        {1, "/a/b.mp3", PlayLook::Waves},        {1, "/a/b.M4A", PlayLook::Waves},
+        {0, "/a/b.wav", PlayLook::Waves},        {1, "/a/b.trp", PlayLook::EngineWindow},
         {1, "/a/b.wtv", PlayLook::EngineWindow}, {0, "/a/b.wtv", PlayLook::EngineWindow},
     };
     for (const Case& c : cases)
@@ -211,8 +210,8 @@ TEST(PreviewRules, SeekBarShowsNearTheBottomEdge) {
     struct Case {
         int x, y;
         bool wanted;
-    } cases[] = {{100, 330, true},  {100, 320, false}, {100, 321, true}, {20, 390, false},
-                 {21, 390, true},   {668, 390, true},  {669, 390, false}};
+    } cases[] = {{100, 330, true}, {100, 320, false}, {100, 321, true}, {20, 390, false},
+                 {21, 390, true},  {668, 390, true},  {669, 390, false}};
     for (const Case& c : cases)
         EXPECT_EQ(SeekBarWanted(c.x, c.y, 689, 400), c.wanted) << c.x << "," << c.y;
 }
@@ -246,8 +245,8 @@ TEST(PreviewFlags, DragOnPlayingFilePausesAndResumesOnRelease) {
     SeekFlags f;
     EXPECT_TRUE(f.BarFollowsPosition(false));
     EXPECT_FALSE(f.BarFollowsPosition(true));
-    EXPECT_TRUE(f.Dragged(false));  // playing: pause for the drag
-    EXPECT_FALSE(f.Dragged(true));  // the next move finds it paused already
+    EXPECT_TRUE(f.Dragged(false)); // playing: pause for the drag
+    EXPECT_FALSE(f.Dragged(true)); // the next move finds it paused already
     EXPECT_TRUE(f.PausedForSeek());
     EXPECT_FALSE(f.BarFollowsPosition(false));
     const SeekFlags::Release r = f.Released();
@@ -332,10 +331,10 @@ TEST(PreviewFrame, FrameFittedIntoBlackWindowPicture) {
     ASSERT_EQ(out.size(), QSize(689, 473));
     const QRect fit = FitRect(QRect(0, 0, 320, 180), QRect(0, 0, 689, 401));
     EXPECT_EQ(fit, QRect(0, 7, 689, 387));
-    EXPECT_EQ(out.pixel(344, 3), qRgb(0, 0, 0));          // bar above
-    EXPECT_EQ(out.pixel(344, 396), qRgb(0, 0, 0));        // bar below
-    EXPECT_EQ(out.pixel(344, 440), qRgb(0, 0, 0));        // under the bottom bar
-    EXPECT_EQ(out.pixel(100, 200), qRgb(255, 255, 255));  // left half of the frame
+    EXPECT_EQ(out.pixel(344, 3), qRgb(0, 0, 0));         // bar above
+    EXPECT_EQ(out.pixel(344, 396), qRgb(0, 0, 0));       // bar below
+    EXPECT_EQ(out.pixel(344, 440), qRgb(0, 0, 0));       // under the bottom bar
+    EXPECT_EQ(out.pixel(100, 200), qRgb(255, 255, 255)); // left half of the frame
     const QRgb right = out.pixel(600, 200);
     EXPECT_GT(qRed(right), 190);
     EXPECT_LT(qGreen(right), 10);

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -32,10 +33,10 @@ QString BinDir() {
 
 std::string Clip(const std::string& name, int seconds) {
     const std::string d = std::to_string(seconds);
-    return fixtures::Make(name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + d,
-                                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
-                                 "-ac", "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
-                                 "ultrafast", "-c:a", "aac", "-shortest"});
+    return fixtures::Make(
+        name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + d, "-f", "lavfi",
+               "-i", "sine=frequency=440:sample_rate=44100:duration=" + d, "-ac", "2", "-pix_fmt",
+               "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
 std::unique_ptr<core::TDVDItem> Entry(const std::string& file, int64_t durationUs) {
@@ -44,7 +45,8 @@ std::unique_ptr<core::TDVDItem> Entry(const std::string& file, int64_t durationU
     t->FDuration = durationUs;
     t->S_EXT = QStringLiteral("MP4");
     t->Audio_list << "eng AAC,1";
-    t->Subtitle_list << "なし" << "サブタイトルの追加";
+    t->Subtitle_list << "なし"
+                     << "サブタイトルの追加";
     return t;
 }
 
@@ -100,6 +102,30 @@ TEST(PreviewPlayerEngine, PlayingAClipPaintsItAndTheEndStops) {
     EXPECT_EQ(f.form.jd_bar->value(), 0);
     EXPECT_FALSE(f.form.Image5->isHidden());
     EXPECT_TRUE(f.form.VideoPicture().isNull());
+}
+
+// The window as a person sees it while a clip plays, kept for reviews of the artwork.
+TEST(PreviewPlayerEngine, ScreenshotWhilePlaying) {
+    EngineFixture f;
+    f.items.push_back(Entry(Clip("preview_engine_4s.mp4", 4), 4000000));
+    f.form.Start(f.List(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.FramesComposed() > 10; }, 10000));
+    QTest::qWait(400); // the pause button has replaced the play button
+    // The seek bar shows for a cursor near the bottom of the video.
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 380),
+                     f.form.PaintBox1->mapToGlobal(QPointF(300, 380)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(f.form.PaintBox1, &move);
+    QTest::qWait(150);
+    const QImage shot = f.form.grab().toImage();
+    const QString dir = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
+    QDir().mkpath(dir);
+    shot.save(dir + "preview_player.png");
+    EXPECT_EQ(shot.size(), QSize(689, 473));
+    EXPECT_GT(NonBlackPixels(shot.copy(80, 60, 520, 300)), 3000); // the picture
+    EXPECT_GT(NonBlackPixels(shot.copy(0, 0, 689, 21)), 100);     // the title bar
+    EXPECT_GT(NonBlackPixels(shot.copy(0, 422, 689, 51)), 300);   // the bottom bar
+    EXPECT_FALSE(f.form.jd_bar->isHidden());
 }
 
 TEST(PreviewPlayerEngine, MissingFileLeavesTheWindowStopped) {
@@ -175,8 +201,7 @@ TEST(PreviewPlayerEngine, MainWindowOpensThePreviewOfTheSelectedTask) {
     EXPECT_EQ(index, 1);
     EXPECT_EQ(w.Form_play->Label7->text(), "00:00:04");
     EXPECT_LE((centre - w.geometry().center()).manhattanLength(), 2);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w.FFPlayer().State() != TPlayState::psPlay; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.FFPlayer().State() != TPlayState::psPlay; }, 5000));
 
     // A task being downloaded is not previewed.
     state.Tasks[1]->isDown = true;

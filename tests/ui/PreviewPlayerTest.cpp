@@ -23,16 +23,17 @@
 
 using namespace quavix;
 using namespace quavix::ui;
-using quavix::testing::ScriptedPlayer;
 using engine::TPlayState;
+using quavix::testing::ScriptedPlayer;
 
 namespace {
 
 std::string Clip(const std::string& name, int seconds, const std::string& size = "320x240") {
     const std::string d = std::to_string(seconds);
-    return fixtures::Make(name, {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=25:duration=" + d,
-                                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
-                                 "-ac", "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
+    return fixtures::Make(name, {"-f", "lavfi", "-i",
+                                 "testsrc=size=" + size + ":rate=25:duration=" + d, "-f", "lavfi",
+                                 "-i", "sine=frequency=440:sample_rate=44100:duration=" + d, "-ac",
+                                 "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
                                  "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
@@ -43,7 +44,8 @@ std::unique_ptr<core::TDVDItem> Entry(const std::string& file, int64_t durationU
     t->FDuration = durationUs;
     t->S_EXT = QString::fromLatin1(ext);
     t->Audio_list << "eng AAC,1";
-    t->Subtitle_list << "なし" << "サブタイトルの追加";
+    t->Subtitle_list << "なし"
+                     << "サブタイトルの追加";
     return t;
 }
 
@@ -146,14 +148,14 @@ TEST(PreviewPlayer, LaidOutAsDesigned) {
         const char* name;
         QRect rect;
     } places[] = {
-        {"stop_button", {231, 1, 43, 48}},  {"pre_button", {274, 1, 43, 48}},
-        {"play_button", {317, 1, 53, 48}},  {"pause_button", {317, 1, 53, 48}},
-        {"next_button", {370, 1, 43, 48}},  {"Image11", {456, 20, 58, 10}},
-        {"Image14", {432, 16, 15, 15}},     {"Image15", {432, 16, 15, 15}},
-        {"GlyfButton3", {662, 2, 24, 17}},  {"GlyfButton4", {638, 2, 24, 17}},
-        {"GlyfButton5", {638, 2, 24, 17}},  {"Image9", {664, 25, 25, 25}},
-        {"Image3", {0, 0, 122, 21}},        {"Panel2", {0, 0, 689, 21}},
-        {"Panel1", {0, 422, 689, 51}},      {"PLAY_WINDOW", {0, 21, 689, 376}},
+        {"stop_button", {231, 1, 43, 48}}, {"pre_button", {274, 1, 43, 48}},
+        {"play_button", {317, 1, 53, 48}}, {"pause_button", {317, 1, 53, 48}},
+        {"next_button", {370, 1, 43, 48}}, {"Image11", {456, 20, 58, 10}},
+        {"Image14", {432, 16, 15, 15}},    {"Image15", {432, 16, 15, 15}},
+        {"GlyfButton3", {662, 2, 24, 17}}, {"GlyfButton4", {638, 2, 24, 17}},
+        {"GlyfButton5", {638, 2, 24, 17}}, {"Image9", {664, 25, 25, 25}},
+        {"Image3", {0, 0, 122, 21}},       {"Panel2", {0, 0, 689, 21}},
+        {"Panel1", {0, 422, 689, 51}},     {"PLAY_WINDOW", {0, 21, 689, 376}},
     };
     for (const Place& p : places) {
         auto* w = form.findChild<QWidget*>(QLatin1String(p.name));
@@ -172,6 +174,9 @@ TEST(PreviewPlayer, LaidOutAsDesigned) {
     EXPECT_EQ(form.Image11->x(), 371 + 86);
     EXPECT_EQ(form.VolumeBase(), 371 + 86);
     EXPECT_EQ(form.Panel1->geometry(), QRect(0, 422, 689, 51));
+    const QString shots = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
+    QDir().mkpath(shots);
+    form.grab().save(shots + "preview_player_stopped.png");
     EXPECT_FALSE(Shown(form.pause_button));
     EXPECT_FALSE(Shown(form.GlyfButton5));
     EXPECT_FALSE(Shown(form.Image15));
@@ -569,8 +574,9 @@ TEST(PreviewPlayer, ResizeGripAndRelayout) {
     Send(f.form.Image9, QEvent::MouseButtonPress, at, Qt::LeftButton);
     EXPECT_FALSE(Shown(f.form.Image9));
     // The form has the mouse while the grip is hidden.
-    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), f.form.Image9->mapToGlobal(at) + QPoint(100, 60),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0),
+                     f.form.Image9->mapToGlobal(at) + QPoint(100, 60), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&f.form, &move);
     EXPECT_EQ(f.form.size(), QSize(789, 533));
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,

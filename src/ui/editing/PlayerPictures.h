@@ -12,18 +12,18 @@ enum class Glyph { Stop, Previous, Play, Pause, Next, Close, Maximise, Restore }
 // A four-frame strip of one button of frame size `size`.
 QImage ButtonStrip(Glyph glyph, const QSize& size);
 
-QImage TitleBar();      // Image2, stretched over the bar
-QImage TitleCaption();  // Image3, 122 x 21
-QImage BottomBar();     // Image4, stretched over the bar
-QImage BottomRightEnd(); // Image8, 25 x 51
-QImage ResizeGrip();    // Image9, 25 x 25
-QImage VolumeTrack();   // Image11, 58 x 10
-QImage VolumeFill();    // Image13, stretched
-QImage VolumeKnob();    // Image12, 5 x 10
-QImage Speaker(bool muted); // Image14 / Image15, 15 x 15
-QImage Logo();          // Image5, 464 x 291
+QImage TitleBar();            // Image2, stretched over the bar
+QImage TitleCaption();        // Image3, 122 x 21
+QImage BottomBar();           // Image4, stretched over the bar
+QImage BottomRightEnd();      // Image8, 25 x 51
+QImage ResizeGrip();          // Image9, 25 x 25
+QImage VolumeTrack();         // Image11, 58 x 10
+QImage VolumeFill();          // Image13, stretched
+QImage VolumeKnob();          // Image12, 5 x 10
+QImage Speaker(bool muted);   // Image14 / Image15, 15 x 15
+QImage Logo();                // Image5, 464 x 291
 QImage SeekGroove(int width); // the seek bar's track, 25 high
-QImage SeekThumb();     // the seek bar's thumb
-QImage SeekPlayed();    // Image1, stretched, 5 high
+QImage SeekThumb();           // the seek bar's thumb
+QImage SeekPlayed();          // Image1, stretched, 5 high
 
 } // namespace quavix::ui::playerart

@@ -43,8 +43,10 @@ QLabel* Picture(QWidget* parent, const char* name, const QImage& image, const QR
 QLabel* Caption(QWidget* parent, const char* name, const QString& text, const QPoint& at) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
+    // The substitute font's digits run wider than the layout's: one pixel smaller keeps
+    // "00:00:00" clear of the "/" beside it.
     QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(8);
+    f.setPixelSize(10);
     l->setFont(f);
     l->setStyleSheet(QStringLiteral("color: #a0a0a0; background: transparent;"));
     l->move(at);
@@ -125,9 +127,8 @@ TForm_play::TForm_play(editing::IPreviewPlayer& player, const engine::AdapterReg
     m_offset14 = Image14->x() - next;
     m_offset15 = Image15->x() - next;
     m_volumeBase = 456;
-    const QSize screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->size()
-                             : QSize(1920, 1080);
+    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
+                                                          : QSize(1920, 1080);
     PaintBox1->resize(screen);
     LayoutBars();
 }
@@ -291,8 +292,8 @@ void TForm_play::S_H_Timer1Timer() {
 }
 
 editing::MenuState TForm_play::CurrentMenu() const {
-    return {Play1->isEnabled(), Pause1->isEnabled(), Stop1->isEnabled(),
-            FullScreen1->isEnabled(), Exitfullscreen1->isEnabled()};
+    return {Play1->isEnabled(), Pause1->isEnabled(), Stop1->isEnabled(), FullScreen1->isEnabled(),
+            Exitfullscreen1->isEnabled()};
 }
 
 void TForm_play::ApplyMenu(const editing::MenuState& m) {
@@ -304,8 +305,7 @@ void TForm_play::ApplyMenu(const editing::MenuState& m) {
 }
 
 void TForm_play::SetPlayingMenu() {
-    ApplyMenu(editing::PlayingMenu(CurrentMenu(), isMaximized(),
-                                   m_showMode == TShowMode::smWaves));
+    ApplyMenu(editing::PlayingMenu(CurrentMenu(), isMaximized(), m_showMode == TShowMode::smWaves));
 }
 
 // ---- Play, pause, stop --------------------------------------------------------------------
@@ -383,9 +383,8 @@ bool TForm_play::OpenFile() {
     Session.CurrentFileName = entry ? entry->S_file : QString();
     m_decoder.LoadFile(Session.CurrentFileName.toStdString());
     AlignPlayWindowToClient(true);
-    const editing::PlayLook look =
-        editing::LookFor(m_decoder.IsLoaded() ? m_decoder.VideoStreamCount() : 0,
-                         Session.CurrentFileName);
+    const editing::PlayLook look = editing::LookFor(
+        m_decoder.IsLoaded() ? m_decoder.VideoStreamCount() : 0, Session.CurrentFileName);
     if (look == editing::PlayLook::VideoHook) {
         PLAY_WINDOW->hide();
         m_showMode = TShowMode::smDefault;
@@ -429,8 +428,7 @@ void TForm_play::ChooseStreams() {
 void TForm_play::pause_buttonClick() {
     m_player.Pause();
     SwapTo(play_button, pause_button);
-    ApplyMenu(editing::PausedMenu(CurrentMenu(), isMaximized(),
-                                  m_showMode == TShowMode::smWaves));
+    ApplyMenu(editing::PausedMenu(CurrentMenu(), isMaximized(), m_showMode == TShowMode::smWaves));
 }
 
 void TForm_play::stop_buttonClick() {
@@ -761,8 +759,8 @@ void TForm_play::GlyfButton5Click() {
 // ---- Volume and mute ----------------------------------------------------------------------
 
 void TForm_play::VolumeDrag(const QPoint& global) {
-    const int left = editing::DraggedKnobLeft(Image12->x(), global.x() - m_lastCursor.x(),
-                                              m_volumeBase);
+    const int left =
+        editing::DraggedKnobLeft(Image12->x(), global.x() - m_lastCursor.x(), m_volumeBase);
     Image12->move(left, Image12->y());
     Image13->resize(left - m_volumeBase, Image13->height());
     m_lastCursor = global;

@@ -104,7 +104,7 @@ public:
     TGlyfButton* next_button = nullptr;
     QLabel* Label8 = nullptr; // position
     QLabel* Label9 = nullptr;
-    QLabel* Label7 = nullptr; // duration
+    QLabel* Label7 = nullptr;  // duration
     QLabel* Image11 = nullptr; // volume track
     QLabel* Image13 = nullptr; // volume fill
     QLabel* Image12 = nullptr; // volume knob
