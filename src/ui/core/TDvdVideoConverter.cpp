@@ -216,7 +216,9 @@ void TDvdVideoConverter::BuildPlayer() {
     Form_play->DvdCurrentTask = [this] { return m_state.Tasks.Selected(); };
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
     // hook on the player's picture thread) serve the preview window.
-    m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) { Form_play->FFPlayerFileOpen(i); };
+    m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
+        Form_play->FFPlayerFileOpen(i);
+    };
     m_player->OnPosition = [this](int64_t pts) { Form_play->FFPlayerPosition(pts); };
     m_player->OnState = [this](engine::TPlayState st) { Form_play->FFPlayerState(st); };
     m_player->OnVideoHook = [this](engine::TBitmap& b, int64_t pts) {
