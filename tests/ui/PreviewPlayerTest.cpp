@@ -601,3 +601,48 @@ TEST(PreviewPlayer, ResizeGripAndRelayout) {
     QApplication::sendEvent(&f.form, &release);
     EXPECT_EQ(f.form.size(), QSize(210, 150));
 }
+
+TEST(PreviewPlayer, DvdTitlePlaysFromTheMemoryStream) {
+    PlayerFixture f;
+    auto title = Entry(Clip("preview_0.mp4", 2), 2000000);
+    title->Audio_list = QStringList{"ja 128", "en 129"};
+    title->Audio_index = 1;
+    title->Subtitle_list = QStringList{"なし", "en 32"};
+    title->Subtitle_index = 0;
+    f.entries.items.push_back(std::move(title));
+    f.form.Session.DvdMode = true;
+    f.form.Session.MemoryStream = 3;
+    int subtitleCalls = 0;
+    f.form.DrawSubtitles = [&](engine::TBitmap&, core::TDVDItem&, int64_t) { ++subtitleCalls; };
+    f.form.DvdCurrentTask = [&] { return f.entries.items[0].get(); };
+    f.Start(0);
+    ASSERT_EQ(f.player.Opens.size(), 1u);
+    EXPECT_EQ(f.player.Opens[0].Name, "memory:3:PrivateData - ");
+    EXPECT_TRUE(f.player.Opens[0].Settings.AudioHook);
+    EXPECT_EQ(f.player.Opens[0].Settings.AudioStreamIndex, 129);
+    EXPECT_EQ(f.player.Opens[0].Settings.SubtitleStreamIndex, -1);
+    EXPECT_TRUE(Shown(f.form.PLAY_WINDOW));
+    f.Settle();
+
+    // The title's pictures show in PLAY_WINDOW; "なし" draws no subtitles.
+    DecodedFrame frame(f.entries.items[0]->S_file.toStdString());
+    ASSERT_NE(frame.bitmap.Bits, nullptr);
+    f.form.FFPlayerVideoHook(frame.bitmap, 0);
+    EXPECT_EQ(subtitleCalls, 0);
+    EXPECT_EQ(f.form.FramesComposed(), 0); // nothing for PaintBox1
+    QTest::qWait(50);
+    const QImage shown = f.form.PLAY_WINDOW->grab().toImage();
+    EXPECT_GT(NonBlackPixels(shown, shown.rect().adjusted(150, 20, -150, -20)), 1000);
+
+    // The seek bar never shows over a DVD title.
+    Send(f.form.PLAY_WINDOW, QEvent::MouseMove, QPoint(300, f.form.PLAY_WINDOW->height() - 10),
+         Qt::NoButton);
+    EXPECT_FALSE(Shown(f.form.jd_bar));
+
+    // With a subtitle chosen, the hook draws it.
+    f.entries.items[0]->Subtitle_index = 1;
+    f.form.play_buttonClick();
+    f.form.FFPlayerVideoHook(frame.bitmap, 0);
+    EXPECT_EQ(subtitleCalls, 1);
+    EXPECT_EQ(f.player.Opens.back().Settings.SubtitleStreamIndex, 32);
+}

@@ -194,7 +194,7 @@ private:
     bool m_playWindowClient = false;
     bool m_playWindowAllAnchors = false;
     engine::TShowMode m_showMode = engine::TShowMode::smDefault;
-    bool m_dvdSubtitles = false;
+    std::atomic<bool> m_dvdSubtitles{false};
     QObject* m_pressedOn = nullptr;
 
     // Pictures handed from the player's thread to the GUI thread.
