@@ -203,8 +203,30 @@ TEST(PreviewPlayerEngine, MainWindowOpensThePreviewOfTheSelectedTask) {
     EXPECT_LE((centre - w.geometry().center()).manhattanLength(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.FFPlayer().State() != TPlayState::psPlay; }, 5000));
 
+    // The thumbnail of the first row opens the preview of that row.
+    ticks = 0;
+    shown = playing = false;
+    index = -1;
+    look.start();
+    QTest::mouseClick(w.PaintBox1, Qt::LeftButton, {}, QPoint(70, 50));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(state.Tasks.SelectedIndex, 0);
+    EXPECT_EQ(w.Form_play->Label7->text(), "00:00:02");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.FFPlayer().State() != TPlayState::psPlay; }, 5000));
+
     // A task being downloaded is not previewed.
-    state.Tasks[1]->isDown = true;
+    state.Tasks.Selected()->isDown = true;
+    bool opened = false;
+    QTimer guard; // closes a preview that should not have opened
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &w, [&] {
+        opened = w.Form_play->isVisible();
+        w.Form_play->close();
+    });
+    guard.start(1000);
     w.Preview1Click();
+    EXPECT_FALSE(opened);
     EXPECT_FALSE(w.Form_play->isVisible());
 }
