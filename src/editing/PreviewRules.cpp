@@ -135,6 +135,15 @@ StreamChoice ChooseDvdStreams(const core::TDVDItem& task, bool videoHook) {
     return choice;
 }
 
+int FileStreamOfPlayerIndex(int playerIndex, const std::vector<bool>& subtitleStreams) {
+    int counted = -1;
+    for (size_t i = 0; i < subtitleStreams.size() && playerIndex >= 0; ++i) {
+        if (!subtitleStreams[i] && ++counted == playerIndex)
+            return int(i);
+    }
+    return playerIndex;
+}
+
 bool DrawsSubtitles(const core::TDVDItem& task) {
     const int last = int(task.Subtitle_list.size()) - 1;
     return (task.Subtitle_index != 0 && task.Subtitle_index != last) ||

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quavix::core {
 struct TDVDItem;
@@ -65,6 +66,11 @@ StreamChoice ChooseFileStreams(const core::TDVDItem& task);
 // DVD titles: entries read "<name> <stream number>"; videoHook comes in unchanged unless
 // the subtitle choice decides it.
 StreamChoice ChooseDvdStreams(const core::TDVDItem& task, bool videoHook);
+
+// The audio numbers above count a source's streams leaving its subtitle streams out; the
+// engine takes file stream numbers. subtitleStreams marks each file stream that is one.
+// Numbers below 0 and past the last stream stay as they are.
+int FileStreamOfPlayerIndex(int playerIndex, const std::vector<bool>& subtitleStreams);
 
 // Whether the video hook draws the task's subtitles on a file-mode frame.
 bool DrawsSubtitles(const core::TDVDItem& task);

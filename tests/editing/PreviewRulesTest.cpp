@@ -140,6 +140,20 @@ TEST(PreviewRules, FileModeStreamChoice) {
     }
 }
 
+TEST(PreviewRules, PlayerAudioNumberToFileStream) {
+    // video, subtitle, audio, audio: the player's 2 is the file's 3.
+    const std::vector<bool> subFirst{false, true, false, false};
+    EXPECT_EQ(FileStreamOfPlayerIndex(2, subFirst), 3);
+    EXPECT_EQ(FileStreamOfPlayerIndex(1, subFirst), 2);
+    EXPECT_EQ(FileStreamOfPlayerIndex(0, subFirst), 0);
+    // Subtitles after the audio change nothing.
+    const std::vector<bool> subLast{false, false, false, false, true};
+    EXPECT_EQ(FileStreamOfPlayerIndex(3, subLast), 3);
+    EXPECT_EQ(FileStreamOfPlayerIndex(-1, subFirst), -1);
+    EXPECT_EQ(FileStreamOfPlayerIndex(7, subFirst), 7);
+    EXPECT_EQ(FileStreamOfPlayerIndex(1, {}), 1);
+}
+
 TEST(PreviewRules, DvdModeStreamChoice) {
     struct Case {
         QStringList audio;

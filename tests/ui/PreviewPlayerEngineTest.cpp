@@ -56,9 +56,15 @@ struct EngineFixture {
     editing::EnginePreviewPlayer player{nullptr, &dispatcher};
     TForm_play form{player, nullptr, nullptr, nullptr};
     std::vector<std::unique_ptr<core::TDVDItem>> items;
+    engine::TPlayerFileInfo opened;
+    int fileOpens = 0;
 
     EngineFixture() {
-        player.OnFileOpen = [this](const engine::TPlayerFileInfo& i) { form.FFPlayerFileOpen(i); };
+        player.OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
+            opened = i;
+            ++fileOpens;
+            form.FFPlayerFileOpen(i);
+        };
         player.OnPosition = [this](int64_t pts) { form.FFPlayerPosition(pts); };
         player.OnState = [this](TPlayState s) { form.FFPlayerState(s); };
         player.OnVideoHook = [this](engine::TBitmap& b, int64_t pts) {
@@ -126,6 +132,60 @@ TEST(PreviewPlayerEngine, ScreenshotWhilePlaying) {
     EXPECT_GT(NonBlackPixels(shot.copy(0, 0, 689, 21)), 100);     // the title bar
     EXPECT_GT(NonBlackPixels(shot.copy(0, 422, 689, 51)), 300);   // the bottom bar
     EXPECT_FALSE(f.form.jd_bar->isHidden());
+}
+
+// The audio entry's number counts streams without the subtitles; the engine plays the
+// file stream it stands for.
+TEST(PreviewPlayerEngine, ChosenAudioTrackIsTheOneThatPlays) {
+    const std::string srt = fixtures::WriteFile(fixtures::Dir() + "/preview_tracks.srt",
+                                                "1\n00:00:00,000 --> 00:00:02,000\nHello\n");
+    const std::vector<std::string> sources{"-f", "lavfi",
+                                           "-i", "testsrc=size=160x120:rate=25:duration=2",
+                                           "-i", srt,
+                                           "-f", "lavfi",
+                                           "-i", "sine=frequency=440:sample_rate=44100:duration=2",
+                                           "-f", "lavfi",
+                                           "-i", "sine=frequency=880:sample_rate=44100:duration=2",
+                                           "-f", "lavfi",
+                                           "-i", "sine=frequency=660:sample_rate=44100:duration=2"};
+    auto make = [&](const std::string& name, std::vector<std::string> maps) {
+        std::vector<std::string> args = sources;
+        for (const std::string& m : maps) {
+            args.push_back("-map");
+            args.push_back(m);
+        }
+        for (const char* a :
+             {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-t", "2"})
+            args.push_back(a);
+        return fixtures::Make(name, args);
+    };
+    struct Case {
+        std::string file;
+        const char* audio;
+        const char* subtitle;
+        int fileStream;
+    } cases[] = {
+        // video 0, subtitle 1, audio 2 and 3: "eng,3" counts 2 without the subtitle.
+        {make("preview_tracks_subfirst.mkv", {"0:v", "1:s", "2:a", "3:a"}), "b,3", "eng,1", 3},
+        {make("preview_tracks_subfirst.mkv", {"0:v", "1:s", "2:a", "3:a"}), "a,2", "eng,1", 2},
+        // video 0, audio 1 to 3, subtitle 4: numbers stand.
+        {make("preview_tracks_sublast.mkv", {"0:v", "2:a", "3:a", "4:a", "1:s"}), "b,3", "eng,4",
+         3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.file.empty());
+        EngineFixture f;
+        auto entry = Entry(c.file, 2000000);
+        entry->S_EXT = "MKV";
+        entry->Audio_list = QStringList{QString::fromLatin1(c.audio)};
+        entry->Subtitle_list =
+            QStringList{"なし", QString::fromLatin1(c.subtitle), "サブタイトルの追加"};
+        f.items.push_back(std::move(entry));
+        f.form.Start(f.List(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.fileOpens > 0; }, 10000)) << c.audio;
+        EXPECT_EQ(f.opened.AudioStreamIndex, c.fileStream) << c.file << " " << c.audio;
+        f.form.close();
+    }
 }
 
 TEST(PreviewPlayerEngine, MissingFileLeavesTheWindowStopped) {

@@ -406,26 +406,6 @@ TEST(PreviewPlayer, VolumeKnob) {
     EXPECT_TRUE(Shown(f.form.Image14));
 }
 
-TEST(PreviewPlayer, AudioStreamChoiceReachesTheEngine) {
-    struct Case {
-        const char* subtitle;
-        int audio;
-    } cases[] = {{"eng,1", 2}, {"eng,4", 3}};
-    for (const Case& c : cases) {
-        PlayerFixture f;
-        auto entry = Entry(Clip("preview_0.mp4", 2), 2000000);
-        entry->Audio_list = QStringList{"eng AAC,3"};
-        entry->Subtitle_list =
-            QStringList{"なし", QString::fromLatin1(c.subtitle), "サブタイトルの追加"};
-        f.entries.items.push_back(std::move(entry));
-        f.Start(0);
-        ASSERT_EQ(f.player.Opens.size(), 1u);
-        EXPECT_EQ(f.player.Opens[0].Settings.AudioStreamIndex, c.audio) << c.subtitle;
-        EXPECT_EQ(f.player.Opens[0].Settings.SubtitleStreamIndex, -1);
-        EXPECT_TRUE(f.player.Opens[0].Settings.VideoHook);
-    }
-}
-
 TEST(PreviewPlayer, SubtitlesDrawnForTheLastEntryOfAnMkvOnly) {
     struct Case {
         const char* ext;

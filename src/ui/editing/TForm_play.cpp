@@ -398,9 +398,13 @@ bool TForm_play::OpenFile() {
     m_engineWindowFrames = look != editing::PlayLook::VideoHook;
     if (m_showMode == TShowMode::smWaves)
         FullScreen1->setEnabled(false);
-    m_decoder.CloseFile();
     // The engine reads the stream choice when it opens the source.
     ChooseStreams();
+    std::vector<bool> subtitleStreams;
+    for (int i = 0; m_decoder.IsLoaded() && i < m_decoder.StreamCount(); ++i)
+        subtitleStreams.push_back(m_decoder.IsSubtitleStream(i));
+    s.AudioStreamIndex = editing::FileStreamOfPlayerIndex(s.AudioStreamIndex, subtitleStreams);
+    m_decoder.CloseFile();
     m_player.Seek(m_player.CurrentPTS(), engine::sfNone, false);
     const bool opened = m_player.Open(Session.CurrentFileName.toStdString(), false);
     AlignPlayWindowToClient(false);
