@@ -160,24 +160,31 @@ bool Runner::PrepareSubtitles() {
     for (const auto& item : m_ctx.State.Tasks) {
         core::TDVDItem& task = *item;
         task.SubIndex = 0;
-        if (!task.check || task.done || task.isDown ||
-            task.S_EXT.compare(QStringLiteral("MKV"), Qt::CaseSensitive) != 0)
+        if (!task.check || task.done || task.isDown)
             continue;
-        const QString entry = task.Subtitle_list.value(task.Subtitle_index);
-        if (entry.isEmpty() || entry == kNone || entry.contains(QStringLiteral("* ")) ||
-            entry == kAddSubtitle)
-            continue;
-        const QString folder = m_ctx.State.Paths.WorkDir + QStringLiteral("Subtitle/");
-        QDir().mkpath(folder);
-        const QString cueFile = folder + QFileInfo(task.S_file).fileName() +
-                                QString::number(task.Subtitle_index) + QStringLiteral(".ass");
-        if (!QFileInfo::exists(cueFile) && !ExtractSubtitle(task, cueFile)) {
-            m_ctx.Prompt.ShowMessage(kSubtitleLoadFailed);
+        if (!PrepareSubtitle(task))
             return false;
-        }
-        if (m_ctx.ReadCueFile)
-            m_ctx.ReadCueFile(task, cueFile);
     }
+    return true;
+}
+
+bool Runner::PrepareSubtitle(core::TDVDItem& task) {
+    if (task.S_EXT.compare(QStringLiteral("MKV"), Qt::CaseSensitive) != 0)
+        return true;
+    const QString entry = task.Subtitle_list.value(task.Subtitle_index);
+    if (entry.isEmpty() || entry == kNone || entry.contains(QStringLiteral("* ")) ||
+        entry == kAddSubtitle)
+        return true;
+    const QString folder = m_ctx.State.Paths.WorkDir + QStringLiteral("Subtitle/");
+    QDir().mkpath(folder);
+    const QString cueFile = folder + QFileInfo(task.S_file).fileName() +
+                            QString::number(task.Subtitle_index) + QStringLiteral(".ass");
+    if (!QFileInfo::exists(cueFile) && !ExtractSubtitle(task, cueFile)) {
+        m_ctx.Prompt.ShowMessage(kSubtitleLoadFailed);
+        return false;
+    }
+    if (m_ctx.ReadCueFile)
+        m_ctx.ReadCueFile(task, cueFile);
     return true;
 }
 

@@ -149,6 +149,11 @@ public:
     // The engine's percentage while a download's join runs on the encoder.
     int JoinProgress() const { return m_joinProgress; }
 
+    // An MKV task's chosen embedded subtitle track as a cue file (made with the engine when
+    // missing, under the subtitle wait window) read into its cues; nothing for other sources
+    // and entries. False, after the failure message, when the track cannot be extracted.
+    bool PrepareSubtitle(core::TDVDItem& task);
+
 private:
     bool PrepareOutputFolder();
     bool PrepareSubtitles();

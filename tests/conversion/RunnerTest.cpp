@@ -505,6 +505,53 @@ TEST(RunnerTest, MkvSubtitleTrackIsExtractedBeforeTheRun) {
     EXPECT_EQ(rig.cueReads.size(), 2);
 }
 
+// The preview's preparation of one task: the chosen track of an MKV becomes a cue file
+// even for a task that is not ticked; other entries and sources make nothing.
+TEST(RunnerTest, PreviewPreparesTheChosenMkvTrackOfOneTask) {
+    const std::string srt = fixtures::WriteFile(
+        fixtures::Dir() + "/run_subs.srt",
+        "1\n00:00:00,000 --> 00:00:01,000\nHello\n\n2\n00:00:01,000 --> 00:00:02,000\nWorld\n");
+    const std::string mkv = fixtures::Make(
+        "run_subs.mkv", {"-f",       "lavfi",   "-i",      "testsrc2=s=160x120:r=25:d=2",
+                         "-f",       "lavfi",   "-i",      "sine=d=2",
+                         "-i",       srt,       "-map",    "0",
+                         "-map",     "1",       "-map",    "2",
+                         "-c:v",     "libx264", "-preset", "ultrafast",
+                         "-c:a",     "aac",     "-c:s",    "srt",
+                         "-shortest"});
+    ASSERT_FALSE(mkv.empty());
+    RunRig rig("runner_preview_subtitles");
+    rig.Add({Q(mkv), Q(Clip(1))}, kProfileMp4);
+    TDVDItem& task = rig.Task(0);
+    ASSERT_GE(task.Subtitle_list.size(), 3) << task.Subtitle_list.join('|').toStdString();
+    const QString cue = rig.state.Paths.WorkDir + "Subtitle/run_subs.mkv1.ass";
+
+    // "なし" and an added file make nothing.
+    task.Subtitle_index = 0;
+    EXPECT_TRUE(rig.runner->PrepareSubtitle(task));
+    task.Subtitle_list.insert(task.Subtitle_list.size() - 1, "* extra.srt");
+    task.Subtitle_index = int(task.Subtitle_list.size()) - 2;
+    EXPECT_TRUE(rig.runner->PrepareSubtitle(task));
+    task.Subtitle_list.removeAt(task.Subtitle_index);
+    EXPECT_EQ(rig.view.SubtitleWaitShown, 0);
+    EXPECT_TRUE(rig.cueReads.isEmpty());
+
+    task.check = false;
+    task.Subtitle_index = 1;
+    EXPECT_TRUE(rig.runner->PrepareSubtitle(task));
+    EXPECT_EQ(rig.view.SubtitleWaitShown, 1);
+    EXPECT_EQ(rig.cueReads, QStringList({cue}));
+    QFile f(cue);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains("Hello"));
+
+    // An MP4 source has no track to extract.
+    TDVDItem& mp4 = rig.Task(1);
+    mp4.Subtitle_index = 0;
+    EXPECT_TRUE(rig.runner->PrepareSubtitle(mp4));
+    EXPECT_EQ(rig.cueReads.size(), 1);
+}
+
 // Two titles read through the fake reader: one title per batch, the completion once.
 TEST(RunnerTest, DvdTitlesConvertOneBatchEach) {
     RunRig rig("runner_dvd");

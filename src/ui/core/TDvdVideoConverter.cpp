@@ -9,6 +9,7 @@
 #include "conversion/SystemActionsLogind.h"
 #include "core/SetupKeys.h"
 #include "core/UpdateSchedule.h"
+#include "editing/EnginePreviewPlayer.h"
 #include "engine/AdapterRegistry.h"
 #include "engine/TFFEncoder.h"
 #include "profiles/AvOutputCodecLookup.h"
@@ -34,6 +35,7 @@
 #include "ui/dialogs/TForm_saveof.h"
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
+#include "ui/editing/TForm_play.h"
 #include "ui/list/TaskListView.h"
 #include "ui/profiles/CompressionPanel.h"
 #include "ui/profiles/OutputSettingsDialog.h"
@@ -121,6 +123,7 @@ TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outp
 TDvdVideoConverter::~TDvdVideoConverter() {
     // The workers write into the tasks: they stop before the tasks are freed.
     Timer1.stop();
+    m_player->Stop(true);
     m_encoder->Stop();
     m_state.Shutdown();
 }
@@ -181,6 +184,7 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
                                    m_registry.get(),
                                    &m_settingsLogic->Filling};
     m_probe = std::make_unique<conversion::MediaProbe>(probe);
+    BuildPlayer();
 
     connect(this, &TDvdVideoConverter::addFilesRequested, this, &TDvdVideoConverter::ChooseFiles);
     connect(this, &TDvdVideoConverter::filesDropped, this,
@@ -210,6 +214,66 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
         Getpng(index);
         Repaint();
     });
+}
+
+void TDvdVideoConverter::BuildPlayer() {
+    m_player = std::make_unique<editing::EnginePreviewPlayer>(m_registry.get(), m_dispatcher.get());
+    Form_play = new TForm_play(*m_player, m_registry.get(), Form_wait, this);
+    Form_play->DvdCurrentTask = [this] { return m_state.Tasks.Selected(); };
+    // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
+    // hook on the player's picture thread) serve the preview window.
+    m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
+        Form_play->FFPlayerFileOpen(i);
+    };
+    m_player->OnPosition = [this](int64_t pts) { Form_play->FFPlayerPosition(pts); };
+    m_player->OnState = [this](engine::TPlayState st) { Form_play->FFPlayerState(st); };
+    m_player->OnVideoHook = [this](engine::TBitmap& b, int64_t pts) {
+        Form_play->FFPlayerVideoHook(b, pts);
+    };
+    connect(PaintBox1, &TaskListView::previewRequested, this, [this](bool prepareSubtitles) {
+        if (prepareSubtitles)
+            PreviewFromThumbnail();
+        else
+            Preview1Click();
+    });
+}
+
+editing::IPreviewPlayer& TDvdVideoConverter::FFPlayer() {
+    return *m_player;
+}
+
+bool TDvdVideoConverter::PreviewRefused() const {
+    const core::TDVDItem* task = m_state.Tasks.Selected();
+    if (!task || task->isDown || IsConverting())
+        return true;
+    return m_state.DVDMode && !task->DVDload_ok;
+}
+
+void TDvdVideoConverter::Preview1Click() {
+    if (PreviewRefused())
+        return;
+    OpenPreview();
+}
+
+void TDvdVideoConverter::PreviewFromThumbnail() {
+    if (PreviewRefused())
+        return;
+    core::TDVDItem& task = *m_state.Tasks.Selected();
+    if (!m_state.DVDMode) {
+        if (!m_runner->PrepareSubtitle(task))
+            return;
+        task.SubIndex = 0; // the cues are searched from their start again
+    }
+    OpenPreview();
+}
+
+void TDvdVideoConverter::OpenPreview() {
+    if (PreviewRefused())
+        return;
+    Form_play->Session.DvdMode = m_state.DVDMode;
+    const editing::PlayList list{[this] { return m_state.Tasks.Count(); },
+                                 [this](int i) { return m_state.Tasks.At(i); }};
+    Form_play->OpenModal(list, m_state.Tasks.SelectedIndex, this);
 }
 
 conversion::ProbeReport TDvdVideoConverter::AddFiles(const QStringList& paths,
@@ -831,12 +895,14 @@ void TDvdVideoConverter::Repaint() {
     PaintBox1->Repaint();
 }
 
-// The merge list, downloads and preview live in their own windows; with none of them
-// open there is nothing of theirs to update here.
+// The merge list and downloads live in their own windows; with none of them open there
+// is nothing of theirs to update here.
 void TDvdVideoConverter::RemoveMergeBar(int) {}
 void TDvdVideoConverter::RemoveMergeCandidate(const QString&) {}
 void TDvdVideoConverter::StopDownload(core::TDVDItem&) {}
-void TDvdVideoConverter::StopPreview() {}
+void TDvdVideoConverter::StopPreview() {
+    m_player->Stop(false);
+}
 void TDvdVideoConverter::ClearSprites() {}
 
 void TDvdVideoConverter::ResetOutputControls() {

@@ -36,6 +36,10 @@ namespace quavix::engine {
 class AdapterRegistry;
 class TFFEncoder;
 } // namespace quavix::engine
+namespace quavix::editing {
+class EnginePreviewPlayer;
+class IPreviewPlayer;
+} // namespace quavix::editing
 namespace quavix::profiles {
 class AvOutputCodecLookup;
 class OutputSettingsLogic;
@@ -61,6 +65,7 @@ class TForm_about;
 class TForm_help;
 class TForm_INFO;
 class TForm_Set;
+class TForm_play;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -149,6 +154,7 @@ public:
     TForm_INFO* Form_INFO = nullptr;
     TForm_Tips* Form_Tips = nullptr;
     TForm_Set* Form_Set = nullptr;
+    TForm_play* Form_play = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -185,6 +191,13 @@ public:
     conversion::Runner& TheRunner() { return *m_runner; }
     engine::TFFEncoder& Encoder() { return *m_encoder; }
     profiles::OutputSettingsLogic& SettingsLogic() { return *m_settingsLogic; }
+    // The media player the preview window and the editors drive (FFPlayer).
+    editing::IPreviewPlayer& FFPlayer();
+
+    // The preview of the current task: the list menu's item, and the thumbnail click, which
+    // first turns a chosen embedded MKV subtitle track into cues.
+    void Preview1Click();
+    void PreviewFromThumbnail();
 
     // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
     void ListWheel(int delta);
@@ -241,6 +254,9 @@ private:
     void zvxsys_maxClick();
     void Join_checkClick(bool on);
     void BuildConversion(conversion::ISystemActions* system);
+    void BuildPlayer();
+    bool PreviewRefused() const;
+    void OpenPreview();
     void SyncQuickControls();
     QString SkinPath(const QString& name) const;
 
@@ -268,6 +284,7 @@ private:
     std::unique_ptr<GuiProbeView> m_probeView;
     std::unique_ptr<conversion::Runner> m_runner;
     std::unique_ptr<conversion::MediaProbe> m_probe;
+    std::unique_ptr<editing::EnginePreviewPlayer> m_player;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
