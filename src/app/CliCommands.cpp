@@ -273,6 +273,11 @@ QString CliHelpText() {
         "             [--batch N] [--subtitle FILE] FILE...\n"
         "      Converts like the run button: one progress line per task and second, then a\n"
         "      summary. Exit status 0 when every file converted.\n"
+        "  quavix-cli [--workdir DIR] frame [--profile N] [--set NAME=VALUE]...\n"
+        "             [--subtitle FILE] --at MICROSECONDS --out FILE.png SOURCE\n"
+        "      One picture of the source as the conversion hands it to the encoder (size,\n"
+        "      crop, subtitle, effects, flips and turns), written as PNG. --at is the time\n"
+        "      in the output. A single picture is taken as a source too.\n"
         "  quavix-cli subtitles [--json] FILE\n"
         "      The cues an .srt or .ass file gives for burning in (JSON: Style, Start, Ends\n"
         "      in microseconds, Font, Alignment, scale, Text). Exit status 1 when the file\n"
@@ -319,8 +324,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return args.help ? kCliOk : kCliUsage;
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
-                                      QStringLiteral("options"), QStringLiteral("convert"),
-                                      QStringLiteral("frame"), QStringLiteral("subtitles")};
+                                      QStringLiteral("options"),  QStringLiteral("convert"),
+                                      QStringLiteral("frame"),    QStringLiteral("subtitles")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -345,7 +350,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     else if (args.command == QLatin1String("options"))
         code = Options(args, session, out, err);
     else if (args.command == QLatin1String("frame"))
-        code = Frame(args, session, out, err, nullptr);
+        code = Frame(args, session, out, err);
     else
         code = Convert(args, session, out, err);
     out.flush();

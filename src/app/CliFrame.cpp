@@ -1,8 +1,11 @@
 // quavix-cli frame: one picture of a source as the conversion would hand it to the encoder.
 #include "app/CliFrame.h"
 
+#include "app/CliSubtitles.h"
 #include "conversion/CommandWords.h"
+#include "conversion/DrawSub.h"
 #include "conversion/OptionBuilder.h"
+#include "conversion/effects/FrameEffects.h"
 #include "core/Numbers.h"
 #include "engine/AdapterRegistry.h"
 #include "engine/QueueDispatcher.h"
@@ -108,6 +111,26 @@ FrameJob MakeFrameJob(const CliArgs& args, Session& s, TDVDItem& task, const QSt
     return job;
 }
 
+// The frame hooks of one task, as the runner installs them for a conversion. The hooks' own
+// times start at 0 where the frame run starts, `at` in the output.
+struct FrameHooks {
+    std::function<void(engine::THookInfo&)> Input;
+    std::function<void(engine::THookInfo&)> Output;
+};
+
+FrameHooks MakeFrameHooks(TDVDItem& task, int64_t at, effects::FrameEffects& fx) {
+    FrameHooks hooks;
+    hooks.Input = [&task, at](engine::THookInfo& info) {
+        DrawSub(info.Bitmap, task.StartTime + at + info.PTS, task);
+    };
+    hooks.Output = [&task, &fx](engine::THookInfo& info) {
+        fx.LoadState(task);
+        if (fx.NeedsDraw())
+            fx.Draw(info.Bitmap, true);
+    };
+    return hooks;
+}
+
 struct FrameRun {
     bool Ended = false;
     bool Finished = false;
@@ -158,8 +181,7 @@ FrameRun RunFrameJob(const FrameJob& job, const FrameHooks& hooks) {
 
 } // namespace
 
-int Frame(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err,
-          const std::function<FrameHooks(TDVDItem&, int64_t at)>& makeHooks) {
+int Frame(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err) {
     if (args.files.size() != 1 || args.at < 0 || args.out.isEmpty()) {
         err << "frame: --at MICROSECONDS, --out FILE.png and one source expected\n";
         return kCliUsage;
@@ -175,6 +197,8 @@ int Frame(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err,
     }
     if (!s.ApplySets(args.sets))
         return kCliUsage;
+    if (!args.subtitle.isEmpty() && !AddSubtitleToTasks(s.State.Tasks, args.subtitle, err))
+        return kCliFailed;
     TDVDItem& task = *s.State.Tasks[0];
     if (task.VideoStreamCount < 1) {
         err << "frame: the source has no picture\n";
@@ -189,7 +213,10 @@ int Frame(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err,
     const QString scratch = target + QStringLiteral(".part.png");
     QFile::remove(scratch);
     const FrameJob job = MakeFrameJob(args, s, task, scratch);
-    const FrameRun run = RunFrameJob(job, makeHooks ? makeHooks(task, args.at) : FrameHooks{});
+    effects::FrameEffects fx;
+    fx.OpenOldFilm(
+        QFile::encodeName(s.State.Paths.AppDir + QStringLiteral("data/oldfilm.dat")).toStdString());
+    const FrameRun run = RunFrameJob(job, MakeFrameHooks(task, args.at, fx));
     if (!run.Finished || QFileInfo(scratch).size() <= 0) {
         QFile::remove(scratch);
         err << "frame: no picture at " << args.at << " µs"

@@ -1,5 +1,6 @@
 #include "ui/core/TDvdVideoConverter.h"
 
+#include "conversion/DrawSub.h"
 #include "conversion/FileManagerDesktop.h"
 #include "conversion/MakeSub.h"
 #include "conversion/OpenDialogFilters.h"
@@ -220,6 +221,10 @@ void TDvdVideoConverter::BuildPlayer() {
     m_player = std::make_unique<editing::EnginePreviewPlayer>(m_registry.get(), m_dispatcher.get());
     Form_play = new TForm_play(*m_player, m_registry.get(), Form_wait, this);
     Form_play->DvdCurrentTask = [this] { return m_state.Tasks.Selected(); };
+    // The same drawing as the conversion's input hook: the preview shows what will be burnt in.
+    Form_play->DrawSubtitles = [](engine::TBitmap& b, core::TDVDItem& task, int64_t pts) {
+        conversion::DrawSub(b, pts, task);
+    };
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
     // hook on the player's picture thread) serve the preview window.
     m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
@@ -891,7 +896,8 @@ void TDvdVideoConverter::SetRunEnabled(bool enabled) {
 void TDvdVideoConverter::Repaint() {
     // The settings decide whether the tasks' video goes to the external encoder; the list
     // shows it and keeps the crop and effect badges still then.
-    PaintBox1->ExternalEngine = !m_state.Tasks.IsEmpty() && profiles::ExternalEngineChosen(Settings);
+    PaintBox1->ExternalEngine =
+        !m_state.Tasks.IsEmpty() && profiles::ExternalEngineChosen(Settings);
     PaintBox1->Repaint();
 }
 
