@@ -162,11 +162,13 @@ std::string FormatDuration(int64_t microseconds) {
 //   Format: <demuxer names> (<long name>)
 //   Metadata:                                        (only when the file has tags)
 //       <key padded to 16>: <value>
-//   Stream #<index>[(<language>)]: <Type>: <description>[ (default)][ (attached pic)]
+//   Stream #<index>[(<language>)][[0x<id>]]: <Type>: <description>[ (default)][ (attached pic)]
 //       Metadata:                                    (only when the stream has a title)
 //         title           : <title>
 //
-// <index> counts the file's streams from 0; <language> is the stream's language tag. The
+// <index> counts the file's streams from 0; <language> is the stream's language tag; <id>
+// (hexadecimal) is given by the demuxers that name streams by id (MPEG program and transport
+// streams). The
 // descriptions are:
 //   Video: <codec>[ (<profile>)], <pixel format>, <w>x<h>[ [SAR a:b DAR c:d]][, <n> kb/s]
 //          [, <rate> fps]
@@ -214,6 +216,9 @@ std::string MakeFileInfoText(const InputFile& input, int64_t headerDuration,
         const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
         if (language && language->value[0])
             text += "(" + OneLine(language->value) + ")";
+        // Program and transport streams name their streams by id (DVD audio: 0x80 and up).
+        if (ctx->iformat->flags & AVFMT_SHOW_IDS)
+            text += Printf("[0x%x]", static_cast<unsigned>(stream->id));
         text += ": " + StreamText(stream);
         if (stream->disposition & AV_DISPOSITION_DEFAULT)
             text += " (default)";

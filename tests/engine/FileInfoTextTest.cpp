@@ -153,3 +153,14 @@ TEST(FileInfoText, NumbersKeepTheirPointUnderADecimalCommaLocale) {
     EXPECT_EQ(after, before);
     EXPECT_NE(after.find("start: 0.5"), std::string::npos) << after;
 }
+
+// Program streams name their streams by id, which is how DVD audio tracks are matched to the
+// disc's tracks; files without stream ids get none.
+TEST(FileInfoText, ProgramStreamLinesCarryStreamIds) {
+    const std::string mpg = enginefixtures::Mpg();
+    ASSERT_FALSE(mpg.empty());
+    const std::string info = InfoOf(mpg);
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(\r\nStream #0\[0x1e0\]: Video: mpeg)"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(\r\nStream #1\[0x1c0\]: Audio: )"))) << info;
+    EXPECT_EQ(InfoOf(enginefixtures::Mkv()).find("[0x"), std::string::npos);
+}
