@@ -1,5 +1,6 @@
 #include "app/CliCommands.h"
 
+#include "app/CliDvd.h"
 #include "app/CliFrame.h"
 #include "app/CliSession.h"
 #include "app/CliSubtitles.h"
@@ -18,6 +19,7 @@
 #include "core/IUserPrompt.h"
 #include "core/Numbers.h"
 #include "core/SetupKeys.h"
+#include "dvd/DvdStream.h"
 #include "engine/AdapterRegistry.h"
 #include "engine/LibAV.h"
 #include "engine/QueueDispatcher.h"
@@ -147,14 +149,17 @@ int Options(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
 }
 
 int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err) {
-    if (args.files.isEmpty()) {
-        err << "convert: no file given\n";
+    const bool fromDvd = !args.dvd.isEmpty();
+    if (args.files.isEmpty() == !fromDvd || (fromDvd && args.title < 1)) {
+        err << "convert: files, or --dvd PATH with --title N, expected\n";
         return kCliUsage;
     }
     if (!s.SelectProfile(args.profile))
         return kCliUsage;
     const auto started = std::chrono::steady_clock::now();
-    const ProbeReport report = s.Probe(args.files);
+    if (fromDvd && !(LoadDvdTitles(s, args.dvd, true, err) && PickDvdTitle(s, args.title, err)))
+        return kCliFailed;
+    const ProbeReport report = fromDvd ? ProbeReport{} : s.Probe(args.files);
     if (!s.ApplySets(args.sets))
         return kCliUsage;
     if (s.State.Tasks.IsEmpty()) {
@@ -180,6 +185,7 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     SilentAudio silence(registry, dispatcher, s.State.DownloadMerging);
     effects::FrameEffects effects;
     effects.OpenOldFilm((s.State.Paths.AppDir + QStringLiteral("data/oldfilm.dat")).toStdString());
+    dvd::DvdStream dvdStream(registry, s.State.Paths.WorkDir);
     RunnerContext context{s.State,
                           s.State.Compression,
                           encoder,
@@ -194,7 +200,7 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
                           s.Controls,
                           s.Processors(),
                           &silence,
-                          nullptr,
+                          &dvdStream,
                           {},
                           {}};
     context.Effects = &effects;
@@ -240,7 +246,7 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int asked = static_cast<int>(args.files.size());
+    const int asked = fromDvd ? 1 : static_cast<int>(args.files.size());
     out << converted << " of " << asked << " files converted in " << core::FormatNumber(seconds, 1)
         << " s\n";
     out.flush();
@@ -282,6 +288,13 @@ QString CliHelpText() {
         "      The cues an .srt or .ass file gives for burning in (JSON: Style, Start, Ends\n"
         "      in microseconds, Font, Alignment, scale, Text). Exit status 1 when the file\n"
         "      cannot be read.\n"
+        "  quavix-cli [--workdir DIR] dvd [--profile N] [--json] [--all|--main] PATH\n"
+        "      The titles of a DVD as task records, every probe finished. PATH: a mount\n"
+        "      point, a VIDEO_TS folder or an .iso image; --all every title, --main the\n"
+        "      main movie only (default: the stored load mode).\n"
+        "  quavix-cli [--workdir DIR] convert --dvd PATH --title N [--profile N]\n"
+        "             [--set NAME=VALUE]... [--out DIR]\n"
+        "      Converts title N of the DVD (its number in the all-titles list).\n"
         "\n"
         "options:\n"
         "  --workdir DIR   working folder (settings, user profiles, merge and subtitle\n"
@@ -325,7 +338,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
                                       QStringLiteral("options"),  QStringLiteral("convert"),
-                                      QStringLiteral("frame"),    QStringLiteral("subtitles")};
+                                      QStringLiteral("frame"),    QStringLiteral("subtitles"),
+                                      QStringLiteral("dvd")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -349,6 +363,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         code = Probe(args, session, out, err);
     else if (args.command == QLatin1String("options"))
         code = Options(args, session, out, err);
+    else if (args.command == QLatin1String("dvd"))
+        code = Dvd(args, session, out, err);
     else if (args.command == QLatin1String("frame"))
         code = Frame(args, session, out, err);
     else

@@ -65,6 +65,18 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
                 error = QStringLiteral("--at: microseconds from the start expected, not ") + text;
                 return false;
             }
+        } else if (a == QLatin1String("--dvd")) {
+            if (!value(parsed.dvd))
+                return false;
+        } else if (a == QLatin1String("--title")) {
+            if (!value(text))
+                return false;
+            if (!ParseInt(text, parsed.title) || parsed.title < 1) {
+                error = QStringLiteral("--title: a title number from 1 expected, not ") + text;
+                return false;
+            }
+        } else if (a == QLatin1String("--all") || a == QLatin1String("--main")) {
+            parsed.dvdAll = a == QLatin1String("--all") ? 1 : 0;
         } else if (a == QLatin1String("--out")) {
             if (!value(parsed.out))
                 return false;

@@ -40,6 +40,9 @@ struct CliArgs {
     int batch = -1;
     int64_t at = -1; // microseconds (frame)
     QString subtitle; // a subtitle file burnt into every task
+    QString dvd;     // convert: a DVD (mount point, VIDEO_TS folder or image) instead of files
+    int title = -1;  // convert --dvd: the title's number in the all-titles list
+    int dvdAll = -1; // dvd: 1 --all, 0 --main, -1 the stored load mode
     QStringList files;
 };
 

@@ -22,6 +22,8 @@ struct TMyDvd {
     QStringList Subtitle_list;
     int VideoStreamCount = 0;
     int AudioStreamCount = 0;
+    // Engine number of the first video stream (a title's navigation stream comes first).
+    int FirstVideoStream = -1;
     int64_t FDuration = 0;
     QString SIZE_T;
     QString SIZE_S;
