@@ -22,7 +22,8 @@ bool CopySample(const QString& titleFile, int64_t lba, const QString& sampleFile
             *reason = reader.LastError();
         return false;
     }
-    if (lba != 0)
+    // A start sector outside the file (an IFO of another layout, a damaged one) is no start.
+    if (lba != 0 && lba < reader.Size() / 2048)
         reader.Seek(lba * 2048);
     QFile sample(sampleFile);
     if (!sample.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

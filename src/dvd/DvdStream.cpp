@@ -111,7 +111,8 @@ bool DvdStream::OpenCommon(const QString& cacheFile, const DvdTitleRef& title) {
         CloseCommon();
         throw Failure(m_reader.LastError());
     }
-    if (title.dvdstartLBA != 0)
+    // As the probe does: a start sector outside the first part is no start.
+    if (title.dvdstartLBA != 0 && title.dvdstartLBA < m_reader.Size() / kSector)
         m_reader.Seek(title.dvdstartLBA * kSector);
     return true;
 }

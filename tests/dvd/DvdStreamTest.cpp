@@ -112,13 +112,14 @@ TEST(DvdStream, StartSectorAndPreview) {
     const QString folder = Q(dvdfixtures::Folder("pal")) + "/VIDEO_TS/";
     const QByteArray whole = FileBytes(folder + "VTS_03_1.VOB");
     Streams s;
-    for (const int64_t lba : {0, 5}) {
+    // A start sector beyond the file (a damaged IFO) reads from the start.
+    for (const auto& [lba, from] : std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 5}, {99999999, 0}}) {
         SCOPED_TRACE(lba);
         auto title = Title(folder + "VTS_03_1.VOB", 1, lba);
         const QString url = s.stream.PreviewUrl(title);
         EXPECT_EQ(url, QStringLiteral("memory:%1:PrivateData - ").arg(s.stream.PreviewNumber()));
         const QByteArray read = ReadAll(s.stream.MAA(), {});
-        EXPECT_TRUE(read == whole.mid(lba * 2048));
+        EXPECT_TRUE(read == whole.mid(from * 2048));
     }
     // The preview stream seeks back within what it has read.
     auto title = Title(folder + "VTS_03_1.VOB", 1);
