@@ -156,6 +156,25 @@ QImage DonePicture() {
     return img;
 }
 
+// The placeholder of a DVD title whose probe has not ended: a disc on a dark tile.
+QImage DvdPicture() {
+    QImage img = Opaque(130, 99, QColor(0x1d, 0x26, 0x33));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(65, 45), 36);
+    g.setColorAt(0, QColor(0xd8, 0xe2, 0xee));
+    g.setColorAt(1, QColor(0x7d, 0x92, 0xad));
+    p.setPen(QPen(QColor(0x4a, 0x5d, 0x78), 1.5));
+    p.setBrush(g);
+    p.drawEllipse(QPointF(65, 45), 34, 34);
+    p.setBrush(QColor(0x1d, 0x26, 0x33));
+    p.drawEllipse(QPointF(65, 45), 7, 7);
+    p.setPen(kWhite);
+    p.setFont(UiFont(10, true));
+    p.drawText(QRectF(0, 80, 130, 18), Qt::AlignCenter, QStringLiteral("DVD"));
+    return img;
+}
+
 QImage MusicPicture() {
     QImage img = Opaque(130, 99, QColor(0x1d, 0x26, 0x33));
     QPainter p(&img);
@@ -745,6 +764,7 @@ bool DrawUiArt(const QString& binDir) {
     save(Pencil(), "rename_pic");
     save(DonePicture(), "Image_done");
     save(MusicPicture(), "Image_music");
+    save(DvdPicture(), "Image_DVD");
     save(SmallIcon(QColor(0x3c, 0x9a, 0x5f), QStringLiteral("♪")), "Image_audio");
     save(SmallIcon(QColor(0x6a, 0x4c, 0x9c), QStringLiteral("T")), "Image_sub");
     save(TextBadge(88, 16, QColor(0xee, 0xf1, 0xf5), kMuted, QStringLiteral("編集不可"), kWhite),
@@ -828,6 +848,16 @@ bool DrawUiArt(const QString& binDir) {
                          return true;
                      }),
          "btn_download");
+    save(ButtonStrip(110, 40, QColor(0x4a, 0x3f, 0x8c), QStringLiteral("DVD"), 15,
+                     [](QPainter& p, const QRectF& r, const QColor& ink) {
+                         p.setPen(QPen(ink, 2));
+                         p.setBrush(Qt::NoBrush);
+                         const QPointF c(r.left() + 22, r.center().y());
+                         p.drawEllipse(c, 9, 9);
+                         p.drawEllipse(c, 2.5, 2.5);
+                         return true;
+                     }),
+         "btn_dvd");
     save(ButtonStrip(90, 26, slate, QStringLiteral("クリア"), 13, NoGlyph), "btn_clear");
     save(ButtonStrip(150, 54, kAccent, QStringLiteral("変換開始"), 18,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
@@ -928,6 +958,7 @@ bool DrawUiArt(const QString& binDir) {
     save(PageButton(), "page_button");
 
     ok = LoadingAnimation(binDir + QStringLiteral("/Load.gif")) && ok;
+    ok = LoadingAnimation(binDir + QStringLiteral("/LoadDVD.gif")) && ok;
     for (int n = 1; n <= 7; ++n)
         ok = Save(NewVersionCard(n), binDir + QStringLiteral("/Tags/%1.png").arg(n)) && ok;
     ok = Chime(binDir + QStringLiteral("/Complete.wav")) && ok;

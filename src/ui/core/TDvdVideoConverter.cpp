@@ -23,6 +23,7 @@
 #include "ui/core/GuiProbeView.h"
 #include "ui/core/GuiRunView.h"
 #include "ui/core/QtEventDispatcher.h"
+#include "ui/dvd/DvdSourceUi.h"
 #include "ui/core/TForm_Tips.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
@@ -122,7 +123,10 @@ TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outp
 }
 
 TDvdVideoConverter::~TDvdVideoConverter() {
-    // The workers write into the tasks: they stop before the tasks are freed.
+    // The workers write into the tasks: they stop before the tasks are freed. The DVD
+    // streams leave the adapter registry before it goes.
+    delete m_dvd;
+    m_dvd = nullptr;
     Timer1.stop();
     m_player->Stop(true);
     m_encoder->Stop();
@@ -145,6 +149,8 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
     m_effects = std::make_unique<conversion::effects::FrameEffects>();
     m_effects->OpenOldFilm(
         (m_state.Paths.AppDir + QStringLiteral("data/oldfilm.dat")).toStdString());
+    m_dvd = new DvdSourceUi(*this, *m_registry, *m_dispatcher, *m_prompt);
+    m_dvd->BuildControls(QPoint(540, 12));
     m_runView = std::make_unique<GuiRunView>(*this);
     m_probeView = std::make_unique<GuiProbeView>(*this);
 
@@ -162,7 +168,7 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
                                   Controls,
                                   m_processors,
                                   m_silence.get(),
-                                  nullptr,
+                                  &m_dvd->Stream(),
                                   {},
                                   {}};
     run.Effects = m_effects.get();

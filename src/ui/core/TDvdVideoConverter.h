@@ -74,6 +74,7 @@ class QualityPanel;
 class CompressionPanel;
 class PickerPanel;
 class SettingsViewSignals;
+class DvdSourceUi;
 
 class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
@@ -189,6 +190,8 @@ public:
     QList<const QWidget*> ControlsKeptDuringProbe() const;
 
     conversion::Runner& TheRunner() { return *m_runner; }
+    // The DVD button, its device menu and the DVD load.
+    DvdSourceUi& Dvd() { return *m_dvd; }
     engine::TFFEncoder& Encoder() { return *m_encoder; }
     profiles::OutputSettingsLogic& SettingsLogic() { return *m_settingsLogic; }
     // The media player the preview window and the editors drive (FFPlayer).
@@ -280,6 +283,7 @@ private:
     std::unique_ptr<conversion::ISystemActions> m_ownSystem;
     std::unique_ptr<conversion::SilentAudio> m_silence;
     std::unique_ptr<conversion::effects::FrameEffects> m_effects;
+    DvdSourceUi* m_dvd = nullptr; // a child object of the window
     std::unique_ptr<GuiRunView> m_runView;
     std::unique_ptr<GuiProbeView> m_probeView;
     std::unique_ptr<conversion::Runner> m_runner;

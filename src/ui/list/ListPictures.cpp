@@ -19,6 +19,7 @@ bool ListPictures::Load(const QString& appDir) {
     load(rename_pic, "rename_pic");
     load(Image_done, "Image_done");
     load(Image_music, "Image_music");
+    load(Image_DVD, "Image_DVD");
     load(Image_audio, "Image_audio");
     load(Image_sub, "Image_sub");
     load(Image_edit_no, "Image_edit_no");

@@ -11,6 +11,7 @@ struct ListPictures {
     QImage rename_pic;
     QImage Image_done;
     QImage Image_music;
+    QImage Image_DVD; // unprobed DVD titles
     QImage Image_audio, Image_sub;
     QImage Image_edit_no;
     QImage Image_ffmpeg;
