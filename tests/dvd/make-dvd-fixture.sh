@@ -3,7 +3,8 @@
 # authored with dvdauthor (subpictures muxed with spumux), optionally as a UDF image.
 #   make-dvd-fixture.sh KIND DEST
 # KIND: pal (three title sets, menu VOB, three audio codings, a subpicture stream),
-#       ntsc (one title set, two audio tracks), six (six equal title sets).
+#       ntsc (one title set, two audio tracks), six (six equal title sets),
+#       long (one PAL title of LONG_SECONDS, default 60, for the benchmarks).
 set -euo pipefail
 kind=$1
 dest=$2
@@ -80,6 +81,10 @@ case $kind in
         clip t pal 5 ac3-2
         sets=""
         for n in 1 2 3 4 5 6; do sets+="$(titleset pal t.mpg en)"; done
+        format=PAL ;;
+    long)
+        clip t1 pal "${LONG_SECONDS:-60}" ac3-2
+        sets="$(titleset pal t1.mpg en)"
         format=PAL ;;
     *) echo "unknown kind $kind" >&2; exit 2 ;;
 esac
