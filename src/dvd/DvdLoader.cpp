@@ -14,6 +14,11 @@ namespace quavix::dvd {
 
 namespace {
 
+// Only DVD titles are probed: file tasks added after a clear are none of the loader's business.
+bool IsTitle(const core::TDVDItem& task) {
+    return task.S_EXT == QLatin1String("DVD");
+}
+
 QString SourceSizeText(int64_t bytes) {
     const double megabytes = double(bytes) / 1'048'576.0;
     if (megabytes >= 1000)
@@ -249,7 +254,7 @@ void DvdLoader::DVDThreadOnTerminate() {
     m_finishedProbe = std::move(m_probe);
     ++DVDProbedCount;
     for (const auto& task : m_ctx.State.Tasks)
-        if (task->DVDindex == DVDSummary.index && !task->DVDload) {
+        if (IsTitle(*task) && task->DVDindex == DVDSummary.index && !task->DVDload) {
             ApplyProbe(*task, DVDSummary);
             break;
         }
@@ -258,10 +263,10 @@ void DvdLoader::DVDThreadOnTerminate() {
 }
 
 void DvdLoader::ProbeNext() {
-    if (m_probe || (m_ctx.IsConverting && m_ctx.IsConverting()))
+    if (m_probe || !m_ctx.State.DVDMode || (m_ctx.IsConverting && m_ctx.IsConverting()))
         return;
     for (const auto& task : m_ctx.State.Tasks)
-        if (!task->DVDload) {
+        if (IsTitle(*task) && !task->DVDload) {
             StartProbe(*task);
             return;
         }

@@ -323,3 +323,25 @@ TEST(DvdLoader, BrokenDiscsKeepTheListConsistent) {
 }
 
 } // namespace
+
+namespace {
+
+// The list cleared and a file added while probes still run: the file task is left alone.
+TEST(DvdLoader, ProbesEndingAfterAClearLeaveFileTasksAlone) {
+    Load l;
+    ASSERT_TRUE(l.loader.ADD_DVDClick({Q(dvdfixtures::Folder("six"))}));
+    ASSERT_TRUE(l.loader.Probing());
+    l.state.Tasks.FreeAll();
+    l.state.DVDMode = false;
+    auto file = std::make_unique<core::TDVDItem>();
+    file->S_file = "/clips/a.mp4";
+    file->S_EXT = "MP4";
+    l.state.Tasks.Add(std::move(file), l.host);
+    l.FinishProbes();
+    const core::TDVDItem& t = *l.state.Tasks[0];
+    EXPECT_FALSE(t.DVDload);
+    EXPECT_TRUE(t.Audio_list.isEmpty());
+    EXPECT_FALSE(l.loader.Probing());
+}
+
+} // namespace
