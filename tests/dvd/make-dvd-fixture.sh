@@ -7,7 +7,7 @@
 #       long (one PAL title of LONG_SECONDS, default 60, for the benchmarks).
 set -euo pipefail
 kind=$1
-dest=$2
+dest=$(realpath -m "$2")
 work=$(mktemp -d "${dest}.work.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
