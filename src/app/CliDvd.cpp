@@ -39,12 +39,21 @@ private:
 bool LoadDvdTitles(Session& s, const QString& path, bool all, QTextStream& err) {
     engine::QueueDispatcher dispatcher;
     CliDvdView view(dispatcher);
-    dvd::DvdLoadContext context{s.State, s.State.Profiles, s.Prompt, s.ListHost, view, dispatcher,
-                                [] { return false; }, [all] { return all; }, {}, {}};
+    dvd::DvdLoadContext context{s.State,
+                                s.State.Profiles,
+                                s.Prompt,
+                                s.ListHost,
+                                view,
+                                dispatcher,
+                                [] { return false; },
+                                [all] { return all; },
+                                {},
+                                {}};
     dvd::DvdLoader loader(context);
     if (!loader.ADD_DVDClick({path})) {
-        err << "dvd: " << (loader.LastError.isEmpty() ? QStringLiteral("nothing loaded from ") + path
-                                                      : loader.LastError)
+        err << "dvd: "
+            << (loader.LastError.isEmpty() ? QStringLiteral("nothing loaded from ") + path
+                                           : loader.LastError)
             << "\n";
         return false;
     }
@@ -65,8 +74,7 @@ bool PickDvdTitle(Session& s, int number, QTextStream& err) {
         found = found || chosen;
     }
     if (!found)
-        err << "dvd: no title " << number << " (the disc has " << s.State.Tasks.Count()
-            << ")\n";
+        err << "dvd: no title " << number << " (the disc has " << s.State.Tasks.Count() << ")\n";
     return found;
 }
 
@@ -79,7 +87,8 @@ int Dvd(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err) {
         return kCliUsage;
     bool all = args.dvdAll == 1;
     if (args.dvdAll < 0)
-        all = core::SetupSettings(s.State.Paths, s.Processors()).ReadBool(QStringLiteral("LoadDVDMode"));
+        all = core::SetupSettings(s.State.Paths, s.Processors())
+                  .ReadBool(QStringLiteral("LoadDVDMode"));
     if (!LoadDvdTitles(s, args.files[0], all, err))
         return kCliFailed;
     if (args.json) {

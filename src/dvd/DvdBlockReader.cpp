@@ -66,8 +66,8 @@ bool SplitTitleFile(const QString& fileName, QString& root, QString& vobName) {
 }
 
 QString NextPartName(const QString& fileName, int part) {
-    const qsizetype slash = std::max(fileName.lastIndexOf(QLatin1Char('/')),
-                                     fileName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\')));
     const QString folder = fileName.left(slash + 1);
     const auto match = TitlePartPattern().match(fileName.mid(slash + 1));
     if (!match.hasMatch() || part < 1 || part > 9)

@@ -10,9 +10,9 @@
 
 namespace quavix::dvd {
 
-inline const QString kScrambledTitle = QStringLiteral(
-    "this DVD title is encrypted (CSS); encrypted discs cannot be read without a "
-    "decryption library");
+inline const QString kScrambledTitle =
+    QStringLiteral("this DVD title is encrypted (CSS); encrypted discs cannot be read without a "
+                   "decryption library");
 
 class DvdBlockReader {
 public:

@@ -78,7 +78,8 @@ std::unique_ptr<DvdDisc> DvdDisc::Open(const QString& source, QString* error) {
         disc->m_reader = std::make_unique<Reader>();
         disc->m_reader->dvd = DVDOpen2(nullptr, &kQuiet, QFile::encodeName(root).constData());
         dvd_stat_t stat;
-        if (!disc->m_reader->dvd || DVDFileStat(disc->m_reader->dvd, 0, DVD_READ_INFO_FILE, &stat) != 0) {
+        if (!disc->m_reader->dvd ||
+            DVDFileStat(disc->m_reader->dvd, 0, DVD_READ_INFO_FILE, &stat) != 0) {
             if (error)
                 *error = QStringLiteral("not a DVD-Video image: %1").arg(source);
             return nullptr;
@@ -95,8 +96,8 @@ QList<VobFile> DvdDisc::VobFiles() const {
     QList<VobFile> files;
     if (!m_image) {
         const QDir dir(VideoFolder());
-        for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.VOB"), QStringLiteral("*.vob")},
-                                                    QDir::Files, QDir::Name))
+        for (const QFileInfo& f : dir.entryInfoList(
+                 {QStringLiteral("*.VOB"), QStringLiteral("*.vob")}, QDir::Files, QDir::Name))
             files.append({f.fileName().toUpper(), f.size()});
         return files;
     }

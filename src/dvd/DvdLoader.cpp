@@ -22,7 +22,8 @@ bool IsTitle(const core::TDVDItem& task) {
 QString SourceSizeText(int64_t bytes) {
     const double megabytes = double(bytes) / 1'048'576.0;
     if (megabytes >= 1000)
-        return core::FormatNumber(double(bytes) / (1024.0 * 1024.0 * 1024.0), 1) + QStringLiteral(" GB");
+        return core::FormatNumber(double(bytes) / (1024.0 * 1024.0 * 1024.0), 1) +
+               QStringLiteral(" GB");
     return core::FormatNumber(megabytes, 0) + QStringLiteral(" MB");
 }
 
@@ -43,9 +44,10 @@ QString SafeLabel(QString label) {
 }
 
 std::unique_ptr<core::TDVDItem> MakeTitleTask(const TitleSearch& search, const QString& prefix,
-                                             int i, const QString& videoFolder,
-                                             const std::optional<QByteArray>& ifo,
-                                             const QString& label, const profiles::ProfileState& profiles) {
+                                              int i, const QString& videoFolder,
+                                              const std::optional<QByteArray>& ifo,
+                                              const QString& label,
+                                              const profiles::ProfileState& profiles) {
     auto task = std::make_unique<core::TDVDItem>();
     task->Subtitle_list << kPleaseWait;
     task->DVDindex = i;
@@ -120,7 +122,8 @@ void ApplyProbe(core::TDVDItem& task, const core::TMyDvd& s) {
                                          : double(s.s_Video_Bitrate1 + s.dvdAudioT);
         if (rate > 0)
             task.FDuration = static_cast<int64_t>(
-                std::nearbyint((double(task.dvdsize) / 1'048'576.0) / (rate / 10'000'000.0)) * 1'000'000);
+                std::nearbyint((double(task.dvdsize) / 1'048'576.0) / (rate / 10'000'000.0)) *
+                1'000'000);
     }
     task.length = core::MicrosecondsToTimeText(task.FDuration);
     task.EndTime = task.FDuration;
@@ -188,7 +191,8 @@ bool DvdLoader::ADD_DVDClick(const QStringList& candidates) {
     }
     m_videoFolder = disc->VideoFolder();
     for (int i = 0; i < count && !DVDLoadCancelled; ++i) {
-        view.SetProgress(i + 1, QStringLiteral("サブタイトルの追加: %1 / %2").arg(i + 1).arg(count));
+        view.SetProgress(i + 1,
+                         QStringLiteral("サブタイトルの追加: %1 / %2").arg(i + 1).arg(count));
         view.ProcessEvents();
         if (DVDLoadCancelled)
             break;
@@ -244,9 +248,10 @@ void DvdLoader::WaitForProbes(int wanted) {
 void DvdLoader::StartProbe(core::TDVDItem& task) {
     LoadSummary(DVDSummary, task);
     const profiles::TFormat* current = m_ctx.Profiles.At(m_ctx.Profiles.CurrentIndex);
-    m_probe = std::make_unique<TDVDREADThread>(
-        task.DVDFILENAME, m_ctx.State.Paths.WorkDir, DVDSummary, task.DVDMAIN,
-        current ? *current : profiles::TFormat{}, m_ctx.Dispatcher, [this] { DVDThreadOnTerminate(); });
+    m_probe =
+        std::make_unique<TDVDREADThread>(task.DVDFILENAME, m_ctx.State.Paths.WorkDir, DVDSummary,
+                                         task.DVDMAIN, current ? *current : profiles::TFormat{},
+                                         m_ctx.Dispatcher, [this] { DVDThreadOnTerminate(); });
 }
 
 void DvdLoader::DVDThreadOnTerminate() {

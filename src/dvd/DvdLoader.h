@@ -23,12 +23,12 @@ class IEventDispatcher;
 
 namespace quavix::dvd {
 
-inline const QString kNoDvdFound = QStringLiteral(
-    "DVDが検出されません!\rDVDドライブを接続して、DVDディスクを挿入してください。"
-    "その後もう一度やり直してください。");
-inline const QString kConfirmReplaceFiles = QStringLiteral(
-    "ビデオをロードしたい場合は、現在のDVDタイトルを削除してください。\r"
-    "現在のDVDタイトルを削除しますか?");
+inline const QString kNoDvdFound =
+    QStringLiteral("DVDが検出されません!\rDVDドライブを接続して、DVDディスクを挿入してください。"
+                   "その後もう一度やり直してください。");
+inline const QString kConfirmReplaceFiles =
+    QStringLiteral("ビデオをロードしたい場合は、現在のDVDタイトルを削除してください。\r"
+                   "現在のDVDタイトルを削除しますか?");
 inline const QString kNoDvdTitles =
     QStringLiteral("DVDタイトルを見つけられません。有効なDVDではない可能性があります。");
 inline const QString kMainMovieMark = QStringLiteral("[メインムービー]");
@@ -113,9 +113,10 @@ private:
 
 // The task a title of the list becomes, before its probe (steps 2 to 12 of a load).
 std::unique_ptr<core::TDVDItem> MakeTitleTask(const TitleSearch& search, const QString& prefix,
-                                             int i, const QString& videoFolder,
-                                             const std::optional<QByteArray>& ifo,
-                                             const QString& label, const profiles::ProfileState& profiles);
+                                              int i, const QString& videoFolder,
+                                              const std::optional<QByteArray>& ifo,
+                                              const QString& label,
+                                              const profiles::ProfileState& profiles);
 
 // Copies a finished probe's summary into its task (DVDThreadOnTerminate, steps 1 to 4).
 void ApplyProbe(core::TDVDItem& task, const core::TMyDvd& summary);

@@ -77,7 +77,8 @@ bool ProbeBitRates(const QString& info, int64_t videoStreamRate, int64_t& overal
 
 QString DvdSizeEstimate(int64_t durationUs, int64_t sourceVideo, int64_t sourceAudio,
                         const profiles::TFormat& profile) {
-    const double audio = profile.Audio_Bitrate == -1 ? double(sourceAudio) : double(profile.Audio_Bitrate);
+    const double audio =
+        profile.Audio_Bitrate == -1 ? double(sourceAudio) : double(profile.Audio_Bitrate);
     double video = double(profile.Video_Bitrate);
     if (profile.Video_Bitrate == -1) {
         const QString codec = profile.VideoEncoder.toUpper();
@@ -85,7 +86,8 @@ QString DvdSizeEstimate(int64_t durationUs, int64_t sourceVideo, int64_t sourceA
                     ? 2'000'000.0
                     : std::nearbyint(double(sourceVideo) * 0.5);
     }
-    const double megabytes = (double(durationUs) / 1'000'000.0) * (audio / 8000 + video / 8000) / 1000;
+    const double megabytes =
+        (double(durationUs) / 1'000'000.0) * (audio / 8000 + video / 8000) / 1000;
     return profiles::EstimateSizeText(megabytes);
 }
 
@@ -203,15 +205,11 @@ void ProbeSample(const QString& sampleFile, bool isMain, const profiles::TFormat
 
 TDVDREADThread::TDVDREADThread(QString titleFile, QString workDir, core::TMyDvd& summary,
                                bool isMain, profiles::TFormat profile,
-                               engine::IEventDispatcher& dispatcher, std::function<void()> onTerminate)
-    : m_titleFile(std::move(titleFile)),
-      m_workDir(std::move(workDir)),
-      m_summary(summary),
-      m_isMain(isMain),
-      m_profile(std::move(profile)),
-      m_dispatcher(dispatcher),
-      m_onTerminate(std::move(onTerminate)),
-      m_started(std::chrono::steady_clock::now()),
+                               engine::IEventDispatcher& dispatcher,
+                               std::function<void()> onTerminate)
+    : m_titleFile(std::move(titleFile)), m_workDir(std::move(workDir)), m_summary(summary),
+      m_isMain(isMain), m_profile(std::move(profile)), m_dispatcher(dispatcher),
+      m_onTerminate(std::move(onTerminate)), m_started(std::chrono::steady_clock::now()),
       m_alive(std::make_shared<std::atomic<bool>>(true)) {
     m_summary.ok = false;
     m_thread = std::thread([this] { Execute(); });

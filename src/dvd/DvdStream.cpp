@@ -47,7 +47,8 @@ int64_t PatchFirstRead(uint8_t* buffer, int64_t n) {
 DvdStream::DvdStream(engine::AdapterRegistry& registry, QString cacheFolder)
     : m_registry(registry), m_cacheFolder(std::move(cacheFolder)) {
     m_maa.OnOpen = [this](const std::string&, bool writing, bool&) {
-        return !writing && OpenCommon(m_cacheFolder + QStringLiteral("TempData1.Dat"), m_previewTitle);
+        return !writing &&
+               OpenCommon(m_cacheFolder + QStringLiteral("TempData1.Dat"), m_previewTitle);
     };
     m_maa.OnRead = [this](uint8_t* buffer, int count) { return ReadCommon(buffer, count, false); };
     m_maa.OnSeek = [this](int64_t offset, int whence) -> int64_t {
@@ -148,7 +149,8 @@ int DvdStream::ReadCommon(uint8_t* buffer, int count, bool patch) {
     }
     if (n > 0) {
         if (std::fseek(m_cache, static_cast<long>(m_cacheWritePos), SEEK_SET) != 0 ||
-            std::fwrite(m_chunk.data(), 1, static_cast<size_t>(n), m_cache) != static_cast<size_t>(n))
+            std::fwrite(m_chunk.data(), 1, static_cast<size_t>(n), m_cache) !=
+                static_cast<size_t>(n))
             throw Failure(QStringLiteral("the DVD cache file cannot be written"));
         m_cacheWritePos += n;
     }

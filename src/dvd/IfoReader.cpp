@@ -14,10 +14,10 @@ namespace {
 
 const std::map<QString, QString>& LanguageTable() {
     static const std::map<QString, QString> table{
-        {"en", "English"},  {"fr", "French"},     {"es", "Spanish"}, {"de", "German"},
-        {"da", "Danish"},   {"fi", "Finnish"},    {"it", "Italian"}, {"ja", "Japanese"},
-        {"pt", "Portuguese"}, {"ru", "Russian"},  {"ar", "Arabic"},  {"no", "Norwegian"},
-        {"tr", "Turkish"},  {"zh", "Chinese"},    {"ko", "Korean"}};
+        {"en", "English"},    {"fr", "French"},  {"es", "Spanish"}, {"de", "German"},
+        {"da", "Danish"},     {"fi", "Finnish"}, {"it", "Italian"}, {"ja", "Japanese"},
+        {"pt", "Portuguese"}, {"ru", "Russian"}, {"ar", "Arabic"},  {"no", "Norwegian"},
+        {"tr", "Turkish"},    {"zh", "Chinese"}, {"ko", "Korean"}};
     return table;
 }
 

@@ -9,9 +9,9 @@
 
 namespace quavix::dvd {
 
-inline const QString kIfoUnreadable = QStringLiteral(
-    "DVD情報をロードできません。別のプログラムはDVDディスクを使用しています。\r"
-    "このプログラムを閉じて、もう一度やり直してください。");
+inline const QString kIfoUnreadable =
+    QStringLiteral("DVD情報をロードできません。別のプログラムはDVDディスクを使用しています。\r"
+                   "このプログラムを閉じて、もう一度やり直してください。");
 
 struct IfoInfo {
     int32_t width = -1;

@@ -35,7 +35,8 @@ int64_t EntrySize(const QString& entry) {
 int GetDVDTitleCount(const QList<VobFile>& files, TitleSearch& search) {
     search = TitleSearch{};
     for (const VobFile& file : files)
-        if (file.size > kMinTitleVobBytes && file.name.endsWith(QLatin1String(".VOB"), Qt::CaseInsensitive))
+        if (file.size > kMinTitleVobBytes &&
+            file.name.endsWith(QLatin1String(".VOB"), Qt::CaseInsensitive))
             search.ListBox1 << file.name + kSeparator + QString::number(file.size);
     std::sort(search.ListBox1.begin(), search.ListBox1.end());
     if (search.ListBox1.isEmpty())
@@ -56,7 +57,8 @@ int GetDVDTitleCount(const QList<VobFile>& files, TitleSearch& search) {
     const qsizetype count = titles.size();
     for (qsizetype pass = 0; pass < count; ++pass)
         for (qsizetype i = 0; i + 1 < count; ++i)
-            if (PrefixTotal(search.ListBox1, titles[i]) > PrefixTotal(search.ListBox1, titles[i + 1]))
+            if (PrefixTotal(search.ListBox1, titles[i]) >
+                PrefixTotal(search.ListBox1, titles[i + 1]))
                 titles.swapItemsAt(i, i + 1);
     if (count >= 2)
         titles.swapItemsAt(count - 2, count - 1);

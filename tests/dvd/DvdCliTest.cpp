@@ -39,12 +39,14 @@ TEST(DvdCli, ListsTitlesAsTaskRecords) {
     ASSERT_EQ(all.code, 0) << all.err.toStdString();
     const QJsonArray titles = QJsonDocument::fromJson(all.out.toUtf8()).array();
     ASSERT_EQ(titles.size(), 3);
-    EXPECT_EQ(titles[1].toObject()["outname"].toString(), QStringLiteral("[メインムービー]QX_PAL_Title2"));
+    EXPECT_EQ(titles[1].toObject()["outname"].toString(),
+              QStringLiteral("[メインムービー]QX_PAL_Title2"));
     EXPECT_EQ(titles[1].toObject()["DVDload_ok"].toBool(), true);
     EXPECT_EQ(titles[2].toObject()["S_file"].toString(), image + "/VIDEO_TS/VTS_03_1.VOB");
     const CliRun main = Cli({"dvd", "--main", Q(dvdfixtures::Folder("pal")) + "/VIDEO_TS"});
     ASSERT_EQ(main.code, 0) << main.err.toStdString();
-    EXPECT_TRUE(main.out.startsWith(QStringLiteral("[メインムービー]pal_Title1  "))) << main.out.toStdString();
+    EXPECT_TRUE(main.out.startsWith(QStringLiteral("[メインムービー]pal_Title1  ")))
+        << main.out.toStdString();
     EXPECT_TRUE(main.out.contains(QStringLiteral("audio: French,LPCM,48KHz,2ch 3")));
 }
 
@@ -86,7 +88,10 @@ TEST(DvdCliSlow, ConvertsOneTitle) {
     const std::string file = out + "/pal_split_Title2.mp4";
     std::string probe;
     ASSERT_EQ(fixtures::Run("ffprobe -v error -show_entries stream=codec_type,width,height,channels"
-                            ":format=duration -of compact=p=0:nk=1 '" + file + "'", &probe), 0);
+                            ":format=duration -of compact=p=0:nk=1 '" +
+                                file + "'",
+                            &probe),
+              0);
     // 720x576 video, the 5.1 AC-3 track (the first entry of the chooser), all 11 s of the
     // title's three parts.
     EXPECT_NE(probe.find("video|720|576"), std::string::npos) << probe;

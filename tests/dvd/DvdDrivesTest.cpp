@@ -17,11 +17,10 @@ TEST(DvdDrives, RomDevicesAndTheirMountPoints) {
     fixtures::WriteFile(sys + "/loop0/size", "0\n"); // no device folder at all
     const QStringList devices = RomDevices(QString::fromStdString(sys));
     EXPECT_EQ(devices, (QStringList{"sr0", "sr1"}));
-    const QString mounts = QStringLiteral(
-        "/dev/sda1 / ext4 rw,relatime 0 0\n"
-        "/dev/sr1 /media/user/MY\\040MOVIE udf ro,nosuid 0 0\n"
-        "proc /proc proc rw 0 0\n"
-        "/dev/sr10 /media/other iso9660 ro 0 0\n");
+    const QString mounts = QStringLiteral("/dev/sda1 / ext4 rw,relatime 0 0\n"
+                                          "/dev/sr1 /media/user/MY\\040MOVIE udf ro,nosuid 0 0\n"
+                                          "proc /proc proc rw 0 0\n"
+                                          "/dev/sr10 /media/other iso9660 ro 0 0\n");
     // sr0 has no disc mounted; the escaped blank of the table is undone; sr10 is not sr1.
     EXPECT_EQ(MountPointsOf(devices, mounts), QStringList{"/media/user/MY MOVIE"});
     EXPECT_TRUE(MountPointsOf({}, mounts).isEmpty());

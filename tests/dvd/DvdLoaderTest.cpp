@@ -1,7 +1,7 @@
 // Loading authored discs into the task list: both modes, the main movie, when the wait for
 // the probes ends, cancelling, and discs that are not what they claim.
-#include "dvd/DvdFixtures.h"
 #include "dvd/DvdLoader.h"
+#include "dvd/DvdFixtures.h"
 #include "dvd/IfoReader.h"
 #include "engine/IEventDispatcher.h"
 
@@ -38,7 +38,8 @@ public:
         std::function<void()> call;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_posted.wait_for(lock, std::chrono::seconds(30), [this] { return !m_calls.empty(); }))
+            if (!m_posted.wait_for(lock, std::chrono::seconds(30),
+                                   [this] { return !m_calls.empty(); }))
                 return false;
             call = std::move(m_calls.front());
             m_calls.pop_front();
@@ -113,8 +114,16 @@ struct Load {
     RecordingView view{dispatcher};
     bool all = true;
     bool tip = false;
-    DvdLoader loader{DvdLoadContext{state, profiles, prompt, host, view, dispatcher,
-                                    [this] { return tip; }, [this] { return all; }, {}, {}}};
+    DvdLoader loader{DvdLoadContext{state,
+                                    profiles,
+                                    prompt,
+                                    host,
+                                    view,
+                                    dispatcher,
+                                    [this] { return tip; },
+                                    [this] { return all; },
+                                    {},
+                                    {}}};
 
     Load() { state.Paths.WorkDir = Q(fixtures::ScratchDir("dvd_load")) + "/"; }
     // Lets the remaining probes finish.
@@ -251,8 +260,10 @@ TEST(DvdLoader, NothingToLoad) {
     const std::string scratch = fixtures::ScratchDir("dvd_none");
     const fs::path small = fs::path(scratch) / "small";
     fs::create_directories(small / "VIDEO_TS");
-    fixtures::WriteFile((small / "VIDEO_TS" / "VTS_01_1.VOB").string(), std::string(4'194'304, 'x'));
-    const std::string notDvd = fixtures::WriteFile(scratch + "/plain.iso", std::string(1 << 20, '\0'));
+    fixtures::WriteFile((small / "VIDEO_TS" / "VTS_01_1.VOB").string(),
+                        std::string(4'194'304, 'x'));
+    const std::string notDvd =
+        fixtures::WriteFile(scratch + "/plain.iso", std::string(1 << 20, '\0'));
     struct NoneCase {
         const char* name;
         QString path;

@@ -1,9 +1,9 @@
 // The block reader and the two memory streams over authored DVD folders and images: parts in
 // order, the end of a title, start sectors, the one-time byte patch, broken discs.
+#include "dvd/DvdStream.h"
 #include "dvd/DvdBlockReader.h"
 #include "dvd/DvdFixtures.h"
 #include "dvd/DvdProbe.h"
-#include "dvd/DvdStream.h"
 #include "engine/AdapterRegistry.h"
 
 #include "common/Fixtures.h"
@@ -72,7 +72,9 @@ TEST(DvdStream, ThreePartsInOrderThenTheEnd) {
     auto title = Title(folder + "VTS_02_1.VOB", 3);
     QString error;
     const QString url = s.stream.OpenTitle(title, &error);
-    EXPECT_EQ(url, QStringLiteral("memory:%1:%2TempData1.Dat").arg(s.stream.ConversionNumber()).arg(s.work));
+    EXPECT_EQ(
+        url,
+        QStringLiteral("memory:%1:%2TempData1.Dat").arg(s.stream.ConversionNumber()).arg(s.work));
     int afterEnd = 0;
     QByteArray read = ReadAll(s.stream.MAAIn(), s.work + "TempData1.Dat", &afterEnd);
     // The first read may carry the one-time patch; everything else is the title as it is.
@@ -113,7 +115,8 @@ TEST(DvdStream, StartSectorAndPreview) {
     const QByteArray whole = FileBytes(folder + "VTS_03_1.VOB");
     Streams s;
     // A start sector beyond the file (a damaged IFO) reads from the start.
-    for (const auto& [lba, from] : std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 5}, {99999999, 0}}) {
+    for (const auto& [lba, from] :
+         std::vector<std::pair<int64_t, int64_t>>{{0, 0}, {5, 5}, {99999999, 0}}) {
         SCOPED_TRACE(lba);
         auto title = Title(folder + "VTS_03_1.VOB", 1, lba);
         const QString url = s.stream.PreviewUrl(title);
@@ -140,7 +143,8 @@ TEST(DvdStream, ImageReadsLikeTheFolder) {
     ASSERT_FALSE(image.empty());
     const QByteArray whole = FileBytes(Q(dvdfixtures::Folder("pal")) + "/VIDEO_TS/VTS_01_1.VOB");
     DvdBlockReader reader;
-    ASSERT_TRUE(reader.OpenFileRO(Q(image) + "/VIDEO_TS/VTS_01_1.VOB")) << reader.LastError().toStdString();
+    ASSERT_TRUE(reader.OpenFileRO(Q(image) + "/VIDEO_TS/VTS_01_1.VOB"))
+        << reader.LastError().toStdString();
     EXPECT_EQ(reader.Size(), whole.size());
     QByteArray read(whole.size() + 10, '\0');
     reader.Seek(3);
@@ -159,23 +163,28 @@ TEST(DvdStream, PatchAtMostOnce) {
     for (int i = 0; i < 7; ++i)
         twice[i] = twice[60 + i] = char(0xA0 + i);
     QByteArray tooShort = twice.left(60 + 6 + 37);
-    std::vector<PatchCase> cases{{"second occurrence", twice, 66 + 37},
-                                 {"no second occurrence", QByteArray(200, '\x11').replace(0, 7, "abcdefg"), -1},
-                                 {"occurrence too near the end", tooShort, -1},
-                                 {"fewer than 7 bytes", QByteArray("abc"), -1}};
+    std::vector<PatchCase> cases{
+        {"second occurrence", twice, 66 + 37},
+        {"no second occurrence", QByteArray(200, '\x11').replace(0, 7, "abcdefg"), -1},
+        {"occurrence too near the end", tooShort, -1},
+        {"fewer than 7 bytes", QByteArray("abc"), -1}};
     for (PatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray before = c.bytes;
-        EXPECT_EQ(PatchFirstRead(reinterpret_cast<uint8_t*>(c.bytes.data()), c.bytes.size()), c.patched);
+        EXPECT_EQ(PatchFirstRead(reinterpret_cast<uint8_t*>(c.bytes.data()), c.bytes.size()),
+                  c.patched);
         for (qsizetype i = 0; i < c.bytes.size(); ++i)
             EXPECT_EQ(c.bytes[i], i == c.patched ? char(0x34) : before[i]) << i;
     }
 }
 
 TEST(DvdStream, NextPartNames) {
-    EXPECT_EQ(NextPartName("/media/cdrom/VIDEO_TS/VTS_02_1.VOB", 2), QStringLiteral("/media/cdrom/VIDEO_TS/VTS_02_2.VOB"));
-    EXPECT_EQ(NextPartName("/a b/d.iso/VIDEO_TS/VTS_11_3.VOB", 4), QStringLiteral("/a b/d.iso/VIDEO_TS/VTS_11_4.VOB"));
-    EXPECT_EQ(NextPartName("/x/VTS_01_1/VIDEO_TS/VTS_01_1.VOB", 9), QStringLiteral("/x/VTS_01_1/VIDEO_TS/VTS_01_9.VOB"));
+    EXPECT_EQ(NextPartName("/media/cdrom/VIDEO_TS/VTS_02_1.VOB", 2),
+              QStringLiteral("/media/cdrom/VIDEO_TS/VTS_02_2.VOB"));
+    EXPECT_EQ(NextPartName("/a b/d.iso/VIDEO_TS/VTS_11_3.VOB", 4),
+              QStringLiteral("/a b/d.iso/VIDEO_TS/VTS_11_4.VOB"));
+    EXPECT_EQ(NextPartName("/x/VTS_01_1/VIDEO_TS/VTS_01_1.VOB", 9),
+              QStringLiteral("/x/VTS_01_1/VIDEO_TS/VTS_01_9.VOB"));
     EXPECT_TRUE(NextPartName("/x/VIDEO_TS/VIDEO_TS.VOB", 2).isEmpty());
     EXPECT_TRUE(NextPartName("/x/VIDEO_TS/VTS_01_1.VOB", 10).isEmpty());
 }
@@ -203,7 +212,8 @@ TEST(DvdStream, BrokenDiscsEndWithAReason) {
     in.OnClose();
     // A title whose first VOB is gone: the open is refused with the reason.
     fs::remove(fs::path(gap) / "VIDEO_TS" / "VTS_02_1.VOB");
-    EXPECT_THROW(in.OnOpen((s.work + "TempData1.Dat").toStdString(), false, seekable), std::runtime_error);
+    EXPECT_THROW(in.OnOpen((s.work + "TempData1.Dat").toStdString(), false, seekable),
+                 std::runtime_error);
     // A VOB of zero length reads as an empty file.
     const std::string empty = dvdfixtures::CopyOf(dvdfixtures::Folder("ntsc"), "dvd_empty");
     fs::resize_file(fs::path(empty) / "VIDEO_TS" / "VTS_01_1.VOB", 0);
@@ -257,9 +267,15 @@ TEST(DvdStream, StreamNumberMapping) {
     };
     const QString pad(73, ' ');
     const std::vector<MapCase> cases{
-        {"fewer numbers than entries", {"English,AC3,48KHz,6ch 1", "French,AC3 2"}, {"なし"}, {"3"},
+        {"fewer numbers than entries",
+         {"English,AC3,48KHz,6ch 1", "French,AC3 2"},
+         {"なし"},
+         {"3"},
          {"English,AC3,48KHz,6ch,1" + pad + "3", "French,AC3 2"}},
-        {"more numbers than entries", {"German,DTS,48KHz,6ch 1"}, {"なし"}, {"2", "3", "4"},
+        {"more numbers than entries",
+         {"German,DTS,48KHz,6ch 1"},
+         {"なし"},
+         {"2", "3", "4"},
          {"German,DTS,48KHz,6ch,1" + pad + "2"}},
         {"only none stays", {"なし"}, {"なし"}, {"2"}, {"なし"}},
     };

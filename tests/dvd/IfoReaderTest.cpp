@@ -1,7 +1,7 @@
 // The IFO reader over hand-made IFO bytes (tables of cases) and over the authored fixture
 // discs, where libdvdread's own IFO parsing is the reference.
-#include "dvd/DvdFixtures.h"
 #include "dvd/IfoReader.h"
+#include "dvd/DvdFixtures.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ using quavix::dvd::IfoInfo;
 using quavix::dvd::ReadIFOfileinfo;
 
 struct Audio {
-    int coding = 0;  // three coding-mode bits
-    int rate = 0;    // bits 5-4 of the second byte (0 = 48 kHz)
+    int coding = 0; // three coding-mode bits
+    int rate = 0;   // bits 5-4 of the second byte (0 = 48 kHz)
     int channels = 1;
     const char* lang = "en";
 };
@@ -81,23 +81,74 @@ struct IfoCase {
 
 TEST(IfoReader, TableOfCases) {
     const std::vector<IfoCase> cases{
-        {"three audio two subpictures", MakeIfo(1, 0, {{0, 0, 6, "en"}, {2, 0, 2, "ja"}, {4, 0, 2, "fr"}},
-                                                {"ja", "de"}, {{0, 1, 0x30, 1, 7}}),
-         720, 576, {"English,AC3,48KHz,6ch 1", "Japanese,Mpeg-1,48KHz,2ch 2", "French,LPCM,48KHz,2ch 3"},
-         {"Japanese 1", "German 2"}, "00:01:30", 7},
-        {"empty language keeps the numbering", MakeIfo(0, 0, {{0, 0, 2, "en"}, {0, 0, 2, ""}, {0, 0, 2, "es"}},
-                                                       {"", "it"}, {{0, 0, 0x10, 1, 0}}),
-         720, 480, {"English,AC3,48KHz,2ch 1", "Spanish,AC3,48KHz,2ch 3"}, {"Italian 2"}, "00:00:10", 0},
-        {"upper-case and unknown codes", MakeIfo(1, 1, {{0, 0, 2, "EN"}, {0, 0, 2, "sv"}}, {"ZH"}, {{0, 0, 0x20, 1, 0}}),
-         704, 576, {"English,AC3,48KHz,2ch 1", "sv,AC3,48KHz,2ch 2"}, {"Chinese 1"}, "00:00:20", 0},
-        {"mono AC-3 and 6-channel DTS", MakeIfo(0, 2, {{0, 0, 1, "de"}, {6, 0, 6, "ko"}, {3, 1, 2, "ru"}}, {},
-                                                 {{0, 0, 0x10, 1, 0}}),
-         352, 480, {"German,AC3,48KHz 1", "Korean,DTS,48KHz,6ch 2", "Russian,Mpeg-2ext,2ch 3"}, {}, "00:00:10", 0},
-        {"chains of exactly 4 s", MakeIfo(1, 3, {}, {}, {{0, 0, 2, 1, 0}, {0, 0, 2, 2, 0}}), 352, 288, {}, {}, "", 0},
-        {"chains of 5 s", MakeIfo(1, 3, {}, {}, {{0, 0, 3, 2, 5}, {0, 0, 2, 1, 9}}), 352, 288, {}, {}, "00:00:05", 5},
+        {"three audio two subpictures",
+         MakeIfo(1, 0, {{0, 0, 6, "en"}, {2, 0, 2, "ja"}, {4, 0, 2, "fr"}}, {"ja", "de"},
+                 {{0, 1, 0x30, 1, 7}}),
+         720,
+         576,
+         {"English,AC3,48KHz,6ch 1", "Japanese,Mpeg-1,48KHz,2ch 2", "French,LPCM,48KHz,2ch 3"},
+         {"Japanese 1", "German 2"},
+         "00:01:30",
+         7},
+        {"empty language keeps the numbering",
+         MakeIfo(0, 0, {{0, 0, 2, "en"}, {0, 0, 2, ""}, {0, 0, 2, "es"}}, {"", "it"},
+                 {{0, 0, 0x10, 1, 0}}),
+         720,
+         480,
+         {"English,AC3,48KHz,2ch 1", "Spanish,AC3,48KHz,2ch 3"},
+         {"Italian 2"},
+         "00:00:10",
+         0},
+        {"upper-case and unknown codes",
+         MakeIfo(1, 1, {{0, 0, 2, "EN"}, {0, 0, 2, "sv"}}, {"ZH"}, {{0, 0, 0x20, 1, 0}}),
+         704,
+         576,
+         {"English,AC3,48KHz,2ch 1", "sv,AC3,48KHz,2ch 2"},
+         {"Chinese 1"},
+         "00:00:20",
+         0},
+        {"mono AC-3 and 6-channel DTS",
+         MakeIfo(0, 2, {{0, 0, 1, "de"}, {6, 0, 6, "ko"}, {3, 1, 2, "ru"}}, {},
+                 {{0, 0, 0x10, 1, 0}}),
+         352,
+         480,
+         {"German,AC3,48KHz 1", "Korean,DTS,48KHz,6ch 2", "Russian,Mpeg-2ext,2ch 3"},
+         {},
+         "00:00:10",
+         0},
+        {"chains of exactly 4 s",
+         MakeIfo(1, 3, {}, {}, {{0, 0, 2, 1, 0}, {0, 0, 2, 2, 0}}),
+         352,
+         288,
+         {},
+         {},
+         "",
+         0},
+        {"chains of 5 s",
+         MakeIfo(1, 3, {}, {}, {{0, 0, 3, 2, 5}, {0, 0, 2, 1, 9}}),
+         352,
+         288,
+         {},
+         {},
+         "00:00:05",
+         5},
         {"longer than 10 h", MakeIfo(1, 0, {}, {}, {{0x10, 0, 1, 1, 0}}), 720, 576, {}, {}, "", 0},
-        {"unknown norm", MakeIfo(2, 0, {}, {}, {{0, 0, 0x10, 1, 0}}), -1, -1, {}, {}, "00:00:10", 0},
-        {"unknown resolution", MakeIfo(1, 5, {}, {}, {{0, 0, 0x10, 1, 0}}), -1, -1, {}, {}, "00:00:10", 0},
+        {"unknown norm",
+         MakeIfo(2, 0, {}, {}, {{0, 0, 0x10, 1, 0}}),
+         -1,
+         -1,
+         {},
+         {},
+         "00:00:10",
+         0},
+        {"unknown resolution",
+         MakeIfo(1, 5, {}, {}, {{0, 0, 0x10, 1, 0}}),
+         -1,
+         -1,
+         {},
+         {},
+         "00:00:10",
+         0},
     };
     for (const IfoCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +187,8 @@ TEST(IfoReader, AbsurdNumbersEndCleanly) {
     QByteArray bytes = MakeIfo(1, 0, {{0, 0, 2, "en"}}, {}, {{0, 0, 0x10, 1, 0}});
     IfoInfo info;
     QByteArray farTable = bytes;
-    farTable[0xCC] = char(0xFF), farTable[0xCD] = char(0xFF), farTable[0xCE] = char(0xFF), farTable[0xCF] = char(0xFF);
+    farTable[0xCC] = char(0xFF), farTable[0xCD] = char(0xFF), farTable[0xCE] = char(0xFF),
+    farTable[0xCF] = char(0xFF);
     EXPECT_FALSE(ReadIFOfileinfo(farTable, info));
     EXPECT_EQ(info.audio_list, QStringList{"English,AC3,48KHz,2ch 1"});
     QByteArray manyAudio = bytes;
@@ -196,13 +248,17 @@ IfoInfo Reference(const std::string& root, int titleSet, int& subCount, int& aud
         subCount = ifo->vtsi_mat->nr_of_vts_subp_streams;
         for (int k = 0; k < subCount; ++k) {
             const subp_attr_t& s = ifo->vtsi_mat->vts_subp_attr[k];
-            ref.sub_list << QStringLiteral("%1%2").arg(QChar(s.lang_code >> 8)).arg(QChar(s.lang_code & 0xFF));
+            ref.sub_list << QStringLiteral("%1%2")
+                                .arg(QChar(s.lang_code >> 8))
+                                .arg(QChar(s.lang_code & 0xFF));
         }
         pgc_t* pgc = ifo->vts_pgcit->pgci_srp[0].pgc;
         ref.startLBA = pgc->cell_playback[0].first_sector;
         const dvd_time_t& t = pgc->playback_time;
-        ref.Length = QStringLiteral("%1:%2:%3").arg(t.hour, 2, 16, QLatin1Char('0'))
-                         .arg(t.minute, 2, 16, QLatin1Char('0')).arg(t.second, 2, 16, QLatin1Char('0'));
+        ref.Length = QStringLiteral("%1:%2:%3")
+                         .arg(t.hour, 2, 16, QLatin1Char('0'))
+                         .arg(t.minute, 2, 16, QLatin1Char('0'))
+                         .arg(t.second, 2, 16, QLatin1Char('0'));
         ifoClose(ifo);
     }
     DVDClose(dvd);
@@ -210,9 +266,10 @@ IfoInfo Reference(const std::string& root, int titleSet, int& subCount, int& aud
 }
 
 TEST(IfoReader, AgreesWithLibdvdreadOnEveryFixture) {
-    const std::vector<std::pair<std::string, int>> discs{{"pal", 1}, {"pal", 2}, {"pal", 3},
-                                                         {"ntsc", 1}, {"six", 4}};
-    static const char* codings[8] = {"AC3", "Unknow", "Mpeg-1", "Mpeg-2ext", "LPCM", "Unknow", "DTS", "Unknow"};
+    const std::vector<std::pair<std::string, int>> discs{
+        {"pal", 1}, {"pal", 2}, {"pal", 3}, {"ntsc", 1}, {"six", 4}};
+    static const char* codings[8] = {"AC3",  "Unknow", "Mpeg-1", "Mpeg-2ext",
+                                     "LPCM", "Unknow", "DTS",    "Unknow"};
     // libdvdread's audio_format: 0 AC-3, 2 MPEG-1, 3 MPEG-2 ext, 4 LPCM, 6 DTS (same bits).
     for (const auto& [kind, set] : discs) {
         SCOPED_TRACE(kind + " VTS " + std::to_string(set));
@@ -220,7 +277,8 @@ TEST(IfoReader, AgreesWithLibdvdreadOnEveryFixture) {
         ASSERT_FALSE(root.empty());
         int subCount = 0, audioCount = 0;
         const IfoInfo ref = Reference(root, set, subCount, audioCount);
-        QFile file(QString::fromStdString(root) + QStringLiteral("/VIDEO_TS/VTS_%1_0.IFO").arg(set, 2, 10, QLatin1Char('0')));
+        QFile file(QString::fromStdString(root) +
+                   QStringLiteral("/VIDEO_TS/VTS_%1_0.IFO").arg(set, 2, 10, QLatin1Char('0')));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         IfoInfo info;
         EXPECT_TRUE(ReadIFOfileinfo(file.readAll(), info));
@@ -232,18 +290,47 @@ TEST(IfoReader, AgreesWithLibdvdreadOnEveryFixture) {
         for (int k = 0; k < audioCount; ++k) {
             const QStringList parts = ref.audio_list[k].split(':');
             const QString entry = info.audio_list[k];
-            EXPECT_TRUE(entry.startsWith(quavix::dvd::DvdLanguageName(parts[0]) + ",")) << entry.toStdString();
-            EXPECT_TRUE(entry.contains(QString::fromLatin1(codings[parts[1].toInt()]))) << entry.toStdString();
+            EXPECT_TRUE(entry.startsWith(quavix::dvd::DvdLanguageName(parts[0]) + ","))
+                << entry.toStdString();
+            EXPECT_TRUE(entry.contains(QString::fromLatin1(codings[parts[1].toInt()])))
+                << entry.toStdString();
             const int channels = parts[2].toInt();
-            EXPECT_EQ(entry.contains(QStringLiteral(",%1ch").arg(channels)), channels > 1) << entry.toStdString();
+            EXPECT_EQ(entry.contains(QStringLiteral(",%1ch").arg(channels)), channels > 1)
+                << entry.toStdString();
             EXPECT_TRUE(entry.endsWith(QStringLiteral(" %1").arg(k + 1)));
         }
         ASSERT_EQ(info.sub_list.size(), subCount);
         for (int k = 0; k < subCount; ++k)
-            EXPECT_EQ(info.sub_list[k], quavix::dvd::DvdLanguageName(ref.sub_list[k]) + QStringLiteral(" %1").arg(k + 1));
+            EXPECT_EQ(info.sub_list[k], quavix::dvd::DvdLanguageName(ref.sub_list[k]) +
+                                            QStringLiteral(" %1").arg(k + 1));
         // One chain per title here: its length is the title's (all fixtures are over 4 s).
         EXPECT_EQ(info.Length, ref.Length);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An authored IFO cut anywhere: never a crash, false while the walk cannot finish, true once
+// it can, and the entries read before the cut are those of the whole file.
+TEST(IfoReader, AuthoredFileCutAnywhere) {
+    QFile file(QString::fromStdString(dvdfixtures::Folder("pal")) + "/VIDEO_TS/VTS_02_0.IFO");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    IfoInfo full;
+    ASSERT_TRUE(ReadIFOfileinfo(whole, full));
+    int firstComplete = -1;
+    for (int n = 0; n <= whole.size(); ++n) {
+        IfoInfo info;
+        const bool ok = ReadIFOfileinfo(whole.left(n), info);
+        if (ok && firstComplete < 0)
+            firstComplete = n;
+        EXPECT_EQ(ok, firstComplete >= 0) << n;
+        if (n > 0x256 + 6)
+            EXPECT_EQ(info.audio_list, full.audio_list) << n;
+    }
+    EXPECT_GT(firstComplete, 2048);
 }
 
 } // namespace

@@ -19,21 +19,34 @@ struct SearchCase {
 TEST(TitleSearch, OrderAndMainMovie) {
     const std::vector<SearchCase> cases{
         {"10 MB, 3 GB and 500 MB title sets",
-         {{"VIDEO_TS.VOB", 100'000}, {"VTS_01_1.VOB", 10 * MB}, {"VTS_02_0.VOB", 8 * MB},
-          {"VTS_02_1.VOB", 1'073'709'056}, {"VTS_02_2.VOB", 1'073'709'056}, {"VTS_02_3.VOB", 852'581'888},
+         {{"VIDEO_TS.VOB", 100'000},
+          {"VTS_01_1.VOB", 10 * MB},
+          {"VTS_02_0.VOB", 8 * MB},
+          {"VTS_02_1.VOB", 1'073'709'056},
+          {"VTS_02_2.VOB", 1'073'709'056},
+          {"VTS_02_3.VOB", 852'581'888},
           {"VTS_03_1.VOB", 500 * MB}},
-         {"VTS_01", "VTS_02", "VTS_03"}, "VTS_02"},
+         {"VTS_01", "VTS_02", "VTS_03"},
+         "VTS_02"},
         {"a VOB of exactly 4 MiB is ignored",
-         {{"VTS_01_1.VOB", 4'194'304}, {"VTS_02_1.VOB", 4'194'305}}, {"VTS_02"}, "VTS_02"},
+         {{"VTS_01_1.VOB", 4'194'304}, {"VTS_02_1.VOB", 4'194'305}},
+         {"VTS_02"},
+         "VTS_02"},
         {"only the video manager's VOB is large",
-         {{"VIDEO_TS.VOB", 9 * MB}, {"VTS_01_1.VOB", 3 * MB}}, {"VIDEO_"}, "VIDEO_"},
+         {{"VIDEO_TS.VOB", 9 * MB}, {"VTS_01_1.VOB", 3 * MB}},
+         {"VIDEO_"},
+         "VIDEO_"},
         {"the menu VOB counts for the order, not for the main movie",
-         {{"VTS_01_0.VOB", 30 * MB}, {"VTS_01_1.VOB", 10 * MB}, {"VTS_02_1.VOB", 20 * MB},
+         {{"VTS_01_0.VOB", 30 * MB},
+          {"VTS_01_1.VOB", 10 * MB},
+          {"VTS_02_1.VOB", 20 * MB},
           {"VTS_03_1.VOB", 5 * MB}},
-         {"VTS_03", "VTS_01", "VTS_02"}, "VTS_02"},
+         {"VTS_03", "VTS_01", "VTS_02"},
+         "VTS_02"},
         {"equal sizes keep their order, the first is the main movie",
          {{"VTS_01_1.VOB", 6 * MB}, {"VTS_02_1.VOB", 6 * MB}, {"VTS_03_1.VOB", 6 * MB}},
-         {"VTS_01", "VTS_03", "VTS_02"}, "VTS_01"},
+         {"VTS_01", "VTS_03", "VTS_02"},
+         "VTS_01"},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,7 +67,9 @@ TEST(TitleSearch, NothingLargeEnough) {
 
 TEST(TitleSearch, PartsAndFileNames) {
     TitleSearch search;
-    GetDVDTitleCount({{"VTS_02_0.VOB", 8 * MB}, {"VTS_02_1.VOB", 1'000 * MB}, {"VTS_02_2.VOB", 300 * MB},
+    GetDVDTitleCount({{"VTS_02_0.VOB", 8 * MB},
+                      {"VTS_02_1.VOB", 1'000 * MB},
+                      {"VTS_02_2.VOB", 300 * MB},
                       {"VIDEO_TS.VOB", 5 * MB}},
                      search);
     EXPECT_EQ(search.ListBox1.first(), QStringLiteral("VIDEO_TS.VOB * 5000000"));

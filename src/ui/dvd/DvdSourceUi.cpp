@@ -105,8 +105,12 @@ DvdSourceUi::DvdSourceUi(TDvdVideoConverter& window, engine::AdapterRegistry& re
     core::TaskSession& state = window.State();
     m_loader = std::make_unique<dvd::DvdLoader>(dvd::DvdLoadContext{
         state, window.State().Profiles, prompt, window, *m_view, dispatcher,
-        [&state] { return core::SetupSettings(state.Paths, 1).ReadBool(QStringLiteral("LoadDVDTip")); },
-        [&state] { return core::SetupSettings(state.Paths, 1).ReadBool(QStringLiteral("LoadDVDMode")); },
+        [&state] {
+            return core::SetupSettings(state.Paths, 1).ReadBool(QStringLiteral("LoadDVDTip"));
+        },
+        [&state] {
+            return core::SetupSettings(state.Paths, 1).ReadBool(QStringLiteral("LoadDVDMode"));
+        },
         [&window] { return window.TheRunner().State() == conversion::RunState::Running; },
         window.Pictures.Image_DVD});
 }
@@ -176,7 +180,8 @@ bool DvdSourceUi::LoadFrom(const QStringList& candidates) {
 void DvdSourceUi::ChooseFolder() {
     if (m_w.IsConverting())
         return;
-    const QString folder = QFileDialog::getExistingDirectory(&m_w, QStringLiteral("DVDフォルダの選択"));
+    const QString folder =
+        QFileDialog::getExistingDirectory(&m_w, QStringLiteral("DVDフォルダの選択"));
     if (!folder.isEmpty())
         LoadFrom({folder});
 }
@@ -184,9 +189,9 @@ void DvdSourceUi::ChooseFolder() {
 void DvdSourceUi::ChooseImage() {
     if (m_w.IsConverting())
         return;
-    const QString image = QFileDialog::getOpenFileName(
-        &m_w, QStringLiteral("DVDイメージ"), QString(),
-        QStringLiteral("ISOファイル(*.iso);;All Files(*)"));
+    const QString image =
+        QFileDialog::getOpenFileName(&m_w, QStringLiteral("DVDイメージ"), QString(),
+                                     QStringLiteral("ISOファイル(*.iso);;All Files(*)"));
     if (!image.isEmpty())
         LoadFrom({image});
 }

@@ -15,7 +15,7 @@ class QMenu;
 namespace quavix::engine {
 class AdapterRegistry;
 class IEventDispatcher;
-}
+} // namespace quavix::engine
 
 namespace quavix::ui {
 
