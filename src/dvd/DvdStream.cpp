@@ -47,8 +47,11 @@ int64_t PatchFirstRead(uint8_t* buffer, int64_t n) {
 DvdStream::DvdStream(engine::AdapterRegistry& registry, QString cacheFolder)
     : m_registry(registry), m_cacheFolder(std::move(cacheFolder)) {
     m_maa.OnOpen = [this](const std::string&, bool writing, bool&) {
-        return !writing &&
-               OpenCommon(m_cacheFolder + QStringLiteral("TempData1.Dat"), m_previewTitle);
+        if (writing)
+            return false;
+        const core::TDVDItem* task = PreviewTask ? PreviewTask() : nullptr;
+        return OpenCommon(m_cacheFolder + QStringLiteral("TempData1.Dat"),
+                          task ? TitleRefOf(*task) : m_previewTitle);
     };
     m_maa.OnRead = [this](uint8_t* buffer, int count) { return ReadCommon(buffer, count, false); };
     m_maa.OnSeek = [this](int64_t offset, int whence) -> int64_t {

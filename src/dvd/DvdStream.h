@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace quavix::engine {
@@ -43,6 +44,10 @@ public:
     QString OpenTitle(core::TDVDItem& title, QString* error) override;
     // The player's: points MAA at the title; the name to open ("memory:%d:PrivateData - ").
     QString PreviewUrl(const core::TDVDItem& title);
+
+    // The task the preview player shows (its current entry); MAA opens that title when set,
+    // else the one PreviewUrl named.
+    std::function<const core::TDVDItem*()> PreviewTask;
 
     int PreviewNumber() const { return m_maaNumber; }
     int ConversionNumber() const { return m_maaInNumber; }

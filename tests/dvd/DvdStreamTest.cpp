@@ -298,3 +298,20 @@ TEST(DvdStream, StreamNumberMapping) {
 }
 
 } // namespace
+
+namespace {
+
+// The preview stream opens the player's current entry when it has one.
+TEST(DvdStream, PreviewFollowsThePlayersEntry) {
+    const QString folder = Q(dvdfixtures::Folder("pal")) + "/VIDEO_TS/";
+    Streams s;
+    auto named = Title(folder + "VTS_03_1.VOB", 1);
+    s.stream.PreviewUrl(named);
+    auto current = Title(folder + "VTS_01_1.VOB", 1);
+    s.stream.PreviewTask = [&current]() -> const quavix::core::TDVDItem* { return &current; };
+    EXPECT_TRUE(ReadAll(s.stream.MAA(), {}) == FileBytes(folder + "VTS_01_1.VOB"));
+    s.stream.PreviewTask = [] { return static_cast<const quavix::core::TDVDItem*>(nullptr); };
+    EXPECT_TRUE(ReadAll(s.stream.MAA(), {}) == FileBytes(folder + "VTS_03_1.VOB"));
+}
+
+} // namespace

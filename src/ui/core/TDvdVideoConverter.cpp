@@ -231,6 +231,11 @@ void TDvdVideoConverter::BuildPlayer() {
     Form_play->DrawSubtitles = [](engine::TBitmap& b, core::TDVDItem& task, int64_t pts) {
         conversion::DrawSub(b, pts, task);
     };
+    // DVD titles play from the DVD preview stream, which opens the player's current entry.
+    Form_play->Session.MemoryStream = m_dvd->Stream().PreviewNumber();
+    m_dvd->Stream().PreviewTask = [this]() -> const core::TDVDItem* {
+        return Form_play->Session.Current();
+    };
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
     // hook on the player's picture thread) serve the preview window.
     m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
