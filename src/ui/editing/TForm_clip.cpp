@@ -1,5 +1,6 @@
 #include "ui/editing/TForm_clip.h"
 
+#include "core/Numbers.h"
 #include "core/TimeText.h"
 #include "editing/PreviewFrame.h"
 #include "editing/PreviewRules.h"
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
+#include <algorithm>
 #include <cstdlib>
 
 namespace quavix::ui {
@@ -330,14 +332,17 @@ void TForm_clip::ChooseStreams() {
 }
 
 void TForm_clip::closeEvent(QCloseEvent* e) {
+    FormClose();
+    SkinDialog::closeEvent(e);
+}
+
+void TForm_clip::FormClose() {
     m_showing = false;
     m_player.Stop(true);
     clip_enter = false;
-    {
-        std::lock_guard<std::mutex> lock(m_frameLock);
-        m_picture = QImage();
-    }
-    SkinDialog::closeEvent(e);
+    S_H_Timer1.stop();
+    std::lock_guard<std::mutex> lock(m_frameLock);
+    m_picture = QImage();
 }
 
 void TForm_clip::OK_buttonClick() {
@@ -345,7 +350,7 @@ void TForm_clip::OK_buttonClick() {
         m_markers = editing::TypedOrKept(Edit1->text(), Edit2->text(), F_Duration, m_markers);
         editing::StoreTrim(*m_task, m_markers, m_dvdMode);
     }
-    close();
+    FormClose();
     accept();
 }
 
@@ -354,7 +359,7 @@ void TForm_clip::cancel_buttonClick() {
         OK_buttonClick();
         return;
     }
-    close();
+    FormClose();
     reject();
 }
 

@@ -108,6 +108,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormClose();
     void BuildPlayArea();
     void BuildTimeBar();
     void BuildTimeBoxes();
