@@ -18,14 +18,14 @@ TEST(TrimRules, TimeBoxesParse) {
         {"00-01-00.00", 60000000}, // the first non-digit is the delimiter
         {"01:00:00", 3600000000LL},
         {"0:0:1.25", 1250000},
-        {"1:00", -1},           // two parts
-        {"100", -1},            // no delimiter at all
+        {"1:00", -1}, // two parts
+        {"100", -1},  // no delimiter at all
         {"", -1},
-        {"abc", -1},            // garbage: split at 'a' gives two parts
-        {"-00:01:00", -1},      // a leading sign is the delimiter: two parts
-        {"00:01:00:00", -1},    // four parts
-        {"00:xx:00", -1},       // a part that is no number
-        {"00-01:00", -1},       // mixed delimiters: two parts at '-'
+        {"abc", -1},         // garbage: split at 'a' gives two parts
+        {"-00:01:00", -1},   // a leading sign is the delimiter: two parts
+        {"00:01:00:00", -1}, // four parts
+        {"00:xx:00", -1},    // a part that is no number
+        {"00-01:00", -1},    // mixed delimiters: two parts at '-'
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClipTextToMicroseconds(QString::fromUtf8(c.text)), c.us) << c.text;
@@ -113,8 +113,8 @@ TEST(TrimRules, OkKeepsMarkersForBadTexts) {
     const int64_t d = 900000000;
     struct Case {
         const char *start, *end;
-    } bad[] = {{"1:00", "00:02:00.00"},         // two parts
-               {"00:03:00.00", "00:02:00.00"},  // reversed
+    } bad[] = {{"1:00", "00:02:00.00"},        // two parts
+               {"00:03:00.00", "00:02:00.00"}, // reversed
                {"junk", "junk"},
                {"00:20:00.00", "00:30:00.00"},  // start beyond the end cut to the duration
                {"00:01:00.00", "00:01:00.00"}}; // empty section

@@ -31,10 +31,10 @@ namespace {
 
 std::string TrimClip(const std::string& name, int seconds) {
     const std::string d = std::to_string(seconds);
-    return fixtures::Make(name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + d,
-                                 "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
-                                 "-ac", "2", "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset",
-                                 "ultrafast", "-c:a", "aac", "-shortest"});
+    return fixtures::Make(
+        name, {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=" + d, "-f", "lavfi",
+               "-i", "sine=frequency=440:sample_rate=44100:duration=" + d, "-ac", "2", "-pix_fmt",
+               "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
 const int64_t kTenMinutes = 600000000;
@@ -83,8 +83,8 @@ struct ClipFixture {
         const int steps = 4;
         for (int k = 1; k <= steps; ++k) {
             QMouseEvent move(QEvent::MouseMove, QPointF(at),
-                             QPointF(origin + QPoint(dx * k / steps, 0)),
-                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                             QPointF(origin + QPoint(dx * k / steps, 0)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(marker, &move);
         }
         QTest::mouseRelease(marker, Qt::LeftButton, {}, at);

@@ -228,6 +228,7 @@ void TDvdVideoConverter::BuildPlayer() {
     };
     Form_clip = new TForm_clip(m_state.Paths.AppDir, *m_player, this);
     Form_clip->Confirm = [this](const QString& text) { return Confirm(text); };
+    Form_clip->DrawSubtitles = Form_play->DrawSubtitles;
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
     // hook on the player's picture thread) serve the preview window and the trim editor.
     m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {

@@ -41,7 +41,8 @@ QImage MarkerStrip(const QColor& colour) {
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor shades[4] = {colour, colour.lighter(125), colour.darker(120), QColor(0x9a, 0xa3, 0xb0)};
+    const QColor shades[4] = {colour, colour.lighter(125), colour.darker(120),
+                              QColor(0x9a, 0xa3, 0xb0)};
     for (int f = 0; f < 4; ++f) {
         const QRectF r(f * frame.width() + 1, 1, frame.width() - 2, frame.height() - 2);
         p.setPen(QPen(shades[f].darker(140), 1));
@@ -170,11 +171,14 @@ void TForm_clip::BuildTimeBoxes() {
 void TForm_clip::BuildTransport() {
     using G = playerart::Glyph;
     const int y = kHeight - 66;
-    stop_button = Transport(this, "stop_button", G::Stop, QRect(270, y, 43, 48), QStringLiteral("ストップ"));
+    stop_button =
+        Transport(this, "stop_button", G::Stop, QRect(270, y, 43, 48), QStringLiteral("ストップ"));
     GlyfButton2 = Transport(this, "GlyfButton2", G::Previous, QRect(313, y, 43, 48),
                             QStringLiteral("前のフレーム"));
-    Play_Button = Transport(this, "Play_Button", G::Play, QRect(356, y, 53, 48), QStringLiteral("再生"));
-    pause_button = Transport(this, "pause_button", G::Pause, QRect(356, y, 53, 48), QStringLiteral("ポーズ"));
+    Play_Button =
+        Transport(this, "Play_Button", G::Play, QRect(356, y, 53, 48), QStringLiteral("再生"));
+    pause_button =
+        Transport(this, "pause_button", G::Pause, QRect(356, y, 53, 48), QStringLiteral("ポーズ"));
     GlyfButton3 = Transport(this, "GlyfButton3", G::Next, QRect(409, y, 43, 48),
                             QStringLiteral("次のフレーム"));
     pause_button->hide();
@@ -195,12 +199,15 @@ void TForm_clip::BuildTransport() {
 }
 
 void TForm_clip::BuildVolume() {
-    audio_have = Block(this, "audio_have", playerart::Speaker(false), QRect(150, kVolumeY - 3, 15, 15));
-    audio_mute = Block(this, "audio_mute", playerart::Speaker(true), QRect(150, kVolumeY - 3, 15, 15));
+    audio_have =
+        Block(this, "audio_have", playerart::Speaker(false), QRect(150, kVolumeY - 3, 15, 15));
+    audio_mute =
+        Block(this, "audio_mute", playerart::Speaker(true), QRect(150, kVolumeY - 3, 15, 15));
     audio_mute->hide();
     Block(this, "Image_volume_track", playerart::VolumeTrack(),
           QRect(kVolumeLeft, kVolumeY, kVolumeRight - kVolumeLeft + 5, 10));
-    Image_volume = Block(this, "Image_volume", playerart::VolumeFill(), QRect(kVolumeLeft, kVolumeY, 58, 10));
+    Image_volume =
+        Block(this, "Image_volume", playerart::VolumeFill(), QRect(kVolumeLeft, kVolumeY, 58, 10));
     Image_volume_button = Block(this, "Image_volume_button", playerart::VolumeKnob(),
                                 QRect(kVolumeRight, kVolumeY, 5, 10));
     for (QLabel* l : {audio_have, audio_mute, Image_volume_button}) {
@@ -212,7 +219,8 @@ void TForm_clip::BuildVolume() {
 void TForm_clip::BuildButtons() {
     rest_button = MakeButton(QStringLiteral("rest_button"), QStringLiteral("リセット"), false);
     OK_button = MakeButton(QStringLiteral("OK_button"), QStringLiteral("OK"));
-    cancel_button = MakeButton(QStringLiteral("cancel_button"), QStringLiteral("キャンセル"), false);
+    cancel_button =
+        MakeButton(QStringLiteral("cancel_button"), QStringLiteral("キャンセル"), false);
     const int y = kHeight - 58;
     cancel_button->move(kWidth - 20 - cancel_button->width(), y);
     OK_button->move(cancel_button->x() - 10 - OK_button->width(), y);
@@ -432,8 +440,8 @@ void TForm_clip::SetVolumeKnob(int left) {
     Image_volume_button->move(left, Image_volume_button->y());
     const int width = left - kVolumeLeft;
     Image_volume->resize(width, Image_volume->height());
-    m_player.SetAudioVolume(
-        int(core::RoundHalfEven(double(width) * editing::kVolumeMax / (kVolumeRight - kVolumeLeft))));
+    m_player.SetAudioVolume(int(
+        core::RoundHalfEven(double(width) * editing::kVolumeMax / (kVolumeRight - kVolumeLeft))));
 }
 
 bool TForm_clip::MarkerMouse(QObject* watched, QEvent* event) {
@@ -632,7 +640,9 @@ void TForm_clip::FFPlayerState(TPlayState state) {
     }
 }
 
-void TForm_clip::FFPlayerVideoHook(engine::TBitmap& bitmap, int64_t) {
+void TForm_clip::FFPlayerVideoHook(engine::TBitmap& bitmap, int64_t pts) {
+    if (m_task && DrawSubtitles && editing::DrawsSubtitles(*m_task))
+        DrawSubtitles(bitmap, *m_task, pts);
     QImage picture = editing::FitIntoBlack(bitmap, QSize(m_areaWidth, m_areaHeight));
     if (picture.isNull())
         return;

@@ -36,6 +36,8 @@ public:
     void SetTask(core::TDVDItem* task, bool dvdMode);
     // Asks "変更を保存しますか?"; answers whether the user confirmed.
     std::function<bool(const QString&)> Confirm;
+    // Draws a task's subtitles onto a frame (player thread), as the preview window does.
+    std::function<void(engine::TBitmap&, core::TDVDItem&, int64_t pts)> DrawSubtitles;
 
     // Handlers.
     void FormActivate();
