@@ -37,6 +37,7 @@
 #include "ui/dialogs/TForm_saveof.h"
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
+#include "ui/editing/TForm_clip.h"
 #include "ui/editing/TForm_play.h"
 #include "ui/list/TaskListView.h"
 #include "ui/profiles/CompressionPanel.h"
@@ -236,16 +237,33 @@ void TDvdVideoConverter::BuildPlayer() {
     m_dvd->Stream().PreviewTask = [this]() -> const core::TDVDItem* {
         return Form_play->Session.Current();
     };
+    Form_clip = new TForm_clip(m_state.Paths.AppDir, *m_player, this);
+    Form_clip->Confirm = [this](const QString& text) { return Confirm(text); };
+    Form_clip->DrawSubtitles = Form_play->DrawSubtitles;
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
-    // hook on the player's picture thread) serve the preview window.
+    // hook on the player's picture thread) serve the preview window and the trim editor.
     m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
         Form_play->FFPlayerFileOpen(i);
+        Form_clip->FFPlayerFileOpen(i);
     };
-    m_player->OnPosition = [this](int64_t pts) { Form_play->FFPlayerPosition(pts); };
-    m_player->OnState = [this](engine::TPlayState st) { Form_play->FFPlayerState(st); };
+    m_player->OnPosition = [this](int64_t pts) {
+        Form_play->FFPlayerPosition(pts);
+        Form_clip->FFPlayerPosition(pts);
+    };
+    m_player->OnState = [this](engine::TPlayState st) {
+        Form_play->FFPlayerState(st);
+        Form_clip->FFPlayerState(st);
+    };
     m_player->OnVideoHook = [this](engine::TBitmap& b, int64_t pts) {
-        Form_play->FFPlayerVideoHook(b, pts);
+        if (Form_clip->Showing())
+            Form_clip->FFPlayerVideoHook(b, pts);
+        else
+            Form_play->FFPlayerVideoHook(b, pts);
     };
+    connect(PaintBox1, &TaskListView::editorRequested, this, [this](TaskEditor editor) {
+        if (editor == TaskEditor::Clip)
+            OpenClipEditor();
+    });
     connect(PaintBox1, &TaskListView::previewRequested, this, [this](bool prepareSubtitles) {
         if (prepareSubtitles)
             PreviewFromThumbnail();
@@ -281,6 +299,16 @@ void TDvdVideoConverter::PreviewFromThumbnail() {
         task.SubIndex = 0; // the cues are searched from their start again
     }
     OpenPreview();
+}
+
+void TDvdVideoConverter::OpenClipEditor() {
+    core::TDVDItem* task = m_state.Tasks.Selected();
+    if (!task || IsConverting())
+        return;
+    Form_clip->SetTask(task, m_state.DVDMode);
+    Form_clip->CentreOnOwner();
+    Form_clip->exec();
+    Repaint();
 }
 
 void TDvdVideoConverter::OpenPreview() {

@@ -66,6 +66,7 @@ class TForm_help;
 class TForm_INFO;
 class TForm_Set;
 class TForm_play;
+class TForm_clip;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -156,6 +157,7 @@ public:
     TForm_Tips* Form_Tips = nullptr;
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
+    TForm_clip* Form_clip = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -201,6 +203,8 @@ public:
     // first turns a chosen embedded MKV subtitle track into cues.
     void Preview1Click();
     void PreviewFromThumbnail();
+    // The trim editor for the current task (the list's clip badge), then the list repaints.
+    void OpenClipEditor();
 
     // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
     void ListWheel(int delta);
