@@ -1,0 +1,114 @@
+#!/usr/bin/python3
+"""Loopback FTP server for the upload tests, on pyftpdlib.
+
+Prints "PORT <n>" once it listens on 127.0.0.1 and serves until stdin closes or it is
+killed. Options shape the faults a real server shows: a dropped data connection, a full
+disk, no MLSD, explicit TLS, a server that accepts and never answers.
+"""
+import argparse
+import os
+import socket
+import sys
+import threading
+import time
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--root", required=True)
+    p.add_argument("--user", default="user")
+    p.add_argument("--password", default="secret")
+    p.add_argument("--drop-after", type=int, default=0,
+                   help="close the first upload's data connection after this many bytes")
+    p.add_argument("--quota", type=int, default=0,
+                   help="refuse with 552 once an upload passes this many bytes")
+    p.add_argument("--no-mlsd", action="store_true")
+    p.add_argument("--tls", metavar="CERT", default="")
+    p.add_argument("--silent", action="store_true",
+                   help="accept connections and never say a word")
+    return p.parse_args()
+
+
+def serve_silent():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    s.listen(8)
+    print("PORT %d" % s.getsockname()[1], flush=True)
+    held = []
+    s.settimeout(0.2)
+    while True:
+        try:
+            conn, _ = s.accept()
+            held.append(conn)
+        except socket.timeout:
+            pass
+
+
+def make_dtp(base, args):
+    state = {"dropped": False}
+
+    class Dtp(base):
+        def readable(self):
+            # libcurl starts the data connection's TLS handshake before it sends STOR; the
+            # stock handler would close such a connection as unexpected.
+            if getattr(self, "_ssl_accepting", False):
+                return True
+            return super().readable()
+
+        def handle_read(self):
+            if args.drop_after and not state["dropped"] and \
+                    self.tot_bytes_received >= args.drop_after:
+                state["dropped"] = True
+                self.close()
+                return
+            if args.quota and self.tot_bytes_received > args.quota:
+                self.cmd_channel.respond("552 Requested file action aborted. Disk full.")
+                self.cmd_channel._on_dtp_close = lambda *a: None
+                self.transfer_finished = False
+                self.receive = False
+                self.close()
+                return
+            super().handle_read()
+
+    return Dtp
+
+
+def main():
+    args = parse_args()
+    if args.silent:
+        serve_silent()
+        return
+    auth = DummyAuthorizer()
+    auth.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+    if args.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        handler = TLS_FTPHandler
+        handler.certfile = args.tls
+        handler.dtp_handler = make_dtp(TLS_DTPHandler, args)
+    else:
+        handler = FTPHandler
+        handler.dtp_handler = make_dtp(DTPHandler, args)
+    handler.authorizer = auth
+    handler.passive_ports = None
+    handler.banner = "quavix test server ready."
+    if args.no_mlsd:
+        handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items()
+                              if k not in ("MLSD", "MLST")}
+    import logging
+    logging.basicConfig(level=logging.ERROR)
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print("PORT %d" % server.address[1], flush=True)
+
+    def watch_stdin():
+        sys.stdin.read()
+        os._exit(0)
+    threading.Thread(target=watch_stdin, daemon=True).start()
+    server.serve_forever(timeout=0.2)
+
+
+if __name__ == "__main__":
+    main()
