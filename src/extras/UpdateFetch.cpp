@@ -62,7 +62,8 @@ bool Get(const QString& address, const FetchLimits& limits, Answer& answer) {
     curl_easy_getinfo(c.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     answer.Length = length;
     const bool endedOnPurpose =
-        result == CURLE_WRITE_ERROR && (answer.HeadersOnly || answer.Full);
+        (result == CURLE_WRITE_ERROR && (answer.HeadersOnly || answer.Full)) ||
+        result == CURLE_PARTIAL_FILE; // less than announced: what arrived is the file
     return result == CURLE_OK || endedOnPurpose;
 }
 

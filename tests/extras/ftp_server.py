@@ -28,6 +28,8 @@ def parse_args():
                    help="refuse with 552 once an upload passes this many bytes")
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--tls", metavar="CERT", default="")
+    p.add_argument("--tls-required", action="store_true",
+                   help="refuse logins and transfers without TLS")
     p.add_argument("--silent", action="store_true",
                    help="accept connections and never say a word")
     return p.parse_args()
@@ -77,8 +79,34 @@ def make_dtp(base, args):
     return Dtp
 
 
+def make_certificate(path):
+    """A self-signed certificate for 127.0.0.1 and its key, in one PEM file."""
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.set_version(2)
+    cert.get_subject().CN = "127.0.0.1"
+    cert.set_serial_number(int.from_bytes(os.urandom(8), "big"))
+    cert.gmtime_adj_notBefore(-3600)
+    cert.gmtime_adj_notAfter(86400 * 365)
+    cert.set_issuer(cert.get_subject())
+    cert.add_extensions([
+        crypto.X509Extension(b"subjectAltName", False, b"IP:127.0.0.1"),
+        crypto.X509Extension(b"basicConstraints", True, b"CA:TRUE"),
+    ])
+    cert.set_pubkey(key)
+    cert.sign(key, "sha256")
+    with open(path + ".tmp", "wb") as f:
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    os.replace(path + ".tmp", path)
+
+
 def main():
     args = parse_args()
+    if args.tls and not os.path.exists(args.tls):
+        make_certificate(args.tls)
     if args.silent:
         serve_silent()
         return
@@ -89,6 +117,8 @@ def main():
         handler = TLS_FTPHandler
         handler.certfile = args.tls
         handler.dtp_handler = make_dtp(TLS_DTPHandler, args)
+        handler.tls_control_required = args.tls_required
+        handler.tls_data_required = args.tls_required
     else:
         handler = FTPHandler
         handler.dtp_handler = make_dtp(DTPHandler, args)
