@@ -61,7 +61,7 @@ def make_dtp(base, args):
                 return True
             return super().readable()
 
-        def handle_read(self):
+        def handle_read_event(self):
             if args.drop_after and not state["dropped"] and \
                     self.tot_bytes_received >= args.drop_after:
                 state["dropped"] = True
@@ -74,7 +74,7 @@ def make_dtp(base, args):
                 self.receive = False
                 self.close()
                 return
-            super().handle_read()
+            super().handle_read_event()
 
     return Dtp
 
