@@ -829,6 +829,9 @@ bool DrawUiArt(const QString& binDir) {
                      }),
          "btn_download");
     save(ButtonStrip(90, 26, slate, QStringLiteral("クリア"), 13, NoGlyph), "btn_clear");
+    save(ButtonStrip(130, 26, QColor(0x2f, 0x55, 0x8a), QStringLiteral("FTPアップロード"), 13,
+                     NoGlyph),
+         "btn_ftp");
     save(ButtonStrip(150, 54, kAccent, QStringLiteral("変換開始"), 18,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
                          const QPointF c(r.left() + 26, r.center().y());

@@ -66,6 +66,8 @@ class TForm_help;
 class TForm_INFO;
 class TForm_Set;
 class TForm_play;
+class TForm_Network;
+class UpdateController;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -106,6 +108,7 @@ public:
     // Tool strip.
     TGlyfButton* Clear_button = nullptr;
     QCheckBox* Join_check = nullptr;
+    TGlyfButton* Ftp_upload = nullptr;
     // Task list.
     TaskListView* PaintBox1 = nullptr;
     TGlyfScrollBar* GlyfScrollBar1 = nullptr;
@@ -155,6 +158,8 @@ public:
     TForm_Tips* Form_Tips = nullptr;
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
+    TForm_Network* Form_Network = nullptr;
+    UpdateController* Update = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -229,7 +234,7 @@ signals:
     void filesDropped(const QStringList& paths);
     void runRequested();
     void cancelRequested();
-    void updateCheckRequested();
+    void updateCheckRequested(); // the start-up schedule asks for a check
     void updateLogRequested();
     void profilePickerRequested();
 
