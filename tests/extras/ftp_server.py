@@ -26,6 +26,8 @@ def parse_args():
                    help="close the first upload's data connection after this many bytes")
     p.add_argument("--quota", type=int, default=0,
                    help="refuse with 552 once an upload passes this many bytes")
+    p.add_argument("--read-limit", type=int, default=0,
+                   help="receive at most this many bytes a second (a slow server)")
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--tls", metavar="CERT", default="")
     p.add_argument("--tls-required", action="store_true",
@@ -74,6 +76,9 @@ def make_dtp(base, args):
                 self.receive = False
                 self.close()
                 return
+            if args.read_limit:
+                # A steady slow server: each read of up to 64 KiB takes its share of a second.
+                time.sleep(self.ac_in_buffer_size / args.read_limit)
             super().handle_read_event()
 
     return Dtp
