@@ -150,6 +150,8 @@ TEST(NetworkWindow, ConnectsBrowsesAndUploadsWithProgress) {
     QDir().mkpath(f.remote + "/clips");
     QDir().mkpath(f.remote + "/アーカイブ");
     WritePattern(f.remote + "/clips/old clip.mp4", 1234, 2);
+    QDir().mkpath(f.remote + "/clips/2023 冬");
+    WritePattern(f.remote + "/clips/interview \"part 1\".mov", 52431, 2);
     const QString big = WritePattern(f.local + "/夏の旅行 2024.mp4", 6 << 20, 1);
     const QString small = WritePattern(f.local + "/small.mkv", 1000, 3);
     LoopbackServer server("ftp_server.py",
@@ -175,8 +177,11 @@ TEST(NetworkWindow, ConnectsBrowsesAndUploadsWithProgress) {
         EXPECT_EQ(w.Edit1->text(), "/");
         w.ListBox1DblClick("<clips>");
         EXPECT_EQ(w.Edit1->text(), "/clips");
-        ASSERT_EQ(w.ListBox1->count(), 1);
-        EXPECT_EQ(w.ListBox1->item(0)->text(), "old clip.mp4 size: 1234");
+        ASSERT_EQ(w.ListBox1->count(), 3);
+        EXPECT_EQ(w.ListBox1->item(0)->text(), "<2023 冬>");
+        EXPECT_TRUE(w.ListBox1->findItems("old clip.mp4 size: 1234", Qt::MatchExactly).size());
+        EXPECT_TRUE(
+            w.ListBox1->findItems("interview \"part 1\".mov size: 52431", Qt::MatchExactly).size());
         w.ListBox1DblClick("<gone>");
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(w.Edit1->text(), "/clips");
@@ -430,4 +435,28 @@ TEST(AutoUpload, FinishedOutputsAreUploadedAtTheEndOfTheBatch) {
     ASSERT_TRUE(QFileInfo::exists(uploaded));
     EXPECT_GT(QFileInfo(uploaded).size(), 1000);
     EXPECT_EQ(Sha256Of(uploaded), Sha256Of(output));
+}
+
+TEST(NetworkWindow, TheMainWindowsButtonOpensItWithAnEmptyList) {
+    MainFixture f("ftp_button");
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(WaitForCheck(w));
+    ui::TForm_Network& net = *w.Form_Network;
+    net.AddFiles({"/a/left/over.mp4"});
+    int rowsWhenShown = -1;
+    bool centred = false;
+    QTimer::singleShot(0, &net, [&] {
+        QTest::qWaitFor([&] { return net.isVisible(); }, 2000);
+        rowsWhenShown = net.ListBox2->count();
+        const QPoint offset = net.geometry().center() - w.geometry().center();
+        centred = std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+        QTest::mouseClick(net.GlyfButton2, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Ftp_upload, Qt::LeftButton);
+    EXPECT_EQ(rowsWhenShown, 0);
+    EXPECT_EQ(net.UploadList().Count(), 0);
+    EXPECT_TRUE(centred);
+    EXPECT_FALSE(net.isVisible());
 }

@@ -473,7 +473,7 @@ void TDvdVideoConverter::BuildTitleBar() {
     Ftp_upload = new TGlyfButton(this);
     Ftp_upload->setObjectName(QStringLiteral("Ftp_upload"));
     Ftp_upload->LoadPicture(SkinPath(QStringLiteral("btn_ftp")));
-    Ftp_upload->move(270, 67);
+    Ftp_upload->move(546, 12);
     connect(Ftp_upload, &TGlyfButton::clicked, this, [this] { Form_Network->ShowForUpload(); });
 }
 
