@@ -14,8 +14,6 @@ const QString kSameName = QStringLiteral("同じ名前のファイルが既に�
 const QString kReplaceOrKeep = QStringLiteral(
     "「はい」をクリックして、フォルダの中のファイルをアップロード＆置き換えます。或は、「いいえ」を"
     "クリックして、他のファイルをアップロードし続けます。");
-const QString kRetry =
-    QStringLiteral("一部のファイルのアップロードは失敗しました。もう一度アップロードしますか?");
 const QString kAllDone =
     QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!");
 const QString kStillUploading = QStringLiteral("アップロード中です。終了を確認しますか?");
@@ -101,7 +99,7 @@ void NetworkUpload::UploadAll() {
             m_view.ShowMessage(kAllDone, kCaption);
             return;
         }
-        if (!m_view.AskYesNo(kRetry, kCaption))
+        if (!m_view.AskYesNo(kRetryQuestion, kCaption))
             return;
     }
 }
