@@ -310,6 +310,15 @@ QString CliHelpText() {
     return text.insert(text.indexOf(QLatin1String("\noptions:")), UploadHelpText());
 }
 
+bool CliNeedsGui(const QStringList& arguments) {
+    CliArgs args;
+    UploadArgs upload;
+    QStringList rest = arguments;
+    QString error;
+    return !ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error) ||
+           args.command != QLatin1String("upload");
+}
+
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliEnvironment& env) {
     CliArgs args;

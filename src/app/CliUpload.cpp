@@ -143,7 +143,7 @@ int Upload(const UploadArgs& args, const QStringList& files, QTextStream& out,
         err << "upload: --host and at least one file are needed\n";
         return kCliUsage;
     }
-    extras::FtpClient ftp(extras::FtpOptions{args.Tls, {}, 15, 30});
+    extras::FtpClient ftp(extras::FtpOptions{args.Tls, {}, 15, 30, false});
     CliNetworkView view(args, err);
     extras::NetworkUpload upload(ftp, view);
     upload.Account = {args.Host, args.Port, args.User, ReadPassword()};

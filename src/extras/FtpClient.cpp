@@ -82,7 +82,7 @@ struct FtpClient::Request {
     long ResponseCode = 0;
 };
 
-FtpClient::FtpClient(FtpOptions options) : Options(options), m_options(options) {
+FtpClient::FtpClient(FtpOptions options) : Options(options) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
 }
@@ -127,16 +127,16 @@ bool FtpClient::Perform(Request& r) {
     curl_easy_setopt(c, CURLOPT_PASSWORD, m_password.toUtf8().constData());
     curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_options.ConnectSeconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(m_options.ConnectSeconds));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(Options.ConnectSeconds));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(Options.ConnectSeconds));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.StallSeconds));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(Options.StallSeconds));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    if (m_options.Tls) {
+    if (Options.Tls) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
         curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-        if (!m_options.CaFile.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, m_options.CaFile.toUtf8().constData());
+        if (!Options.CaFile.isEmpty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, Options.CaFile.toUtf8().constData());
     }
     char errorText[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
@@ -162,7 +162,6 @@ bool FtpClient::Perform(Request& r) {
         curl_easy_setopt(c, CURLOPT_READDATA, r.Upload);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(r.UploadSize));
         curl_easy_setopt(c, CURLOPT_APPEND, r.Append ? 1L : 0L);
-        curl_easy_setopt(c, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
     }
 
     m_busy = true;
@@ -218,7 +217,7 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
     m_cwd = CleanPath(entry ? QString::fromUtf8(entry) : QStringLiteral("/"));
     m_connected = true;
     m_mlsd = -1;
-    if (!ListFolder(m_cwd, m_entries))
+    if (!Options.ListFolders || !ListFolder(m_cwd, m_entries))
         m_entries.clear();
     return true;
 }
@@ -269,8 +268,15 @@ bool FtpClient::ListFolder(const QString& folder, QList<FtpEntry>& entries) {
 bool FtpClient::ChangeDir(const QString& folder) {
     const QString target = Absolute(folder);
     QList<FtpEntry> entries;
-    if (!ListFolder(target, entries))
+    if (!Options.ListFolders) {
+        Request cwd; // the folder change alone
+        cwd.Url = Url(target);
+        cwd.NoBody = true;
+        if (!m_connected || !Perform(cwd))
+            return false;
+    } else if (!ListFolder(target, entries)) {
         return false;
+    }
     m_cwd = target;
     m_entries = entries;
     return true;
@@ -281,7 +287,7 @@ bool FtpClient::ChangeDirUp() {
 }
 
 bool FtpClient::Relist() {
-    return ListFolder(m_cwd, m_entries);
+    return !Options.ListFolders || ListFolder(m_cwd, m_entries);
 }
 
 bool FtpClient::GetFTPDirName(int index, QString& name) const {

@@ -18,6 +18,7 @@ struct FtpOptions {
     QString CaFile;             // certificate authority for the server; empty: the system's
     int ConnectSeconds = 15;    // connecting and each answer of the server
     int StallSeconds = 30;      // a transfer with no progress for this long fails
+    bool ListFolders = true;    // keep the folders' listings (a window shows them)
 };
 
 class FtpClient {
@@ -71,7 +72,6 @@ private:
     QString Absolute(const QString& folder) const;
     bool ListFolder(const QString& folder, QList<FtpEntry>& entries);
 
-    FtpOptions m_options;
     void* m_curl = nullptr;
     bool m_connected = false;
     bool m_busy = false;
