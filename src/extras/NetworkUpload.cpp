@@ -178,7 +178,13 @@ NetworkUpload::Step NetworkUpload::UploadEntry(int j) {
             List.Status[j] = UploadStatus::Queued; // never started
             return Step::EndRun;
         }
-        const bool ok = m_ftp.FTPPUT(path, RemoteOffset);
+        bool ok = m_ftp.FTPPUT(path, RemoteOffset);
+        // A server may confirm a transfer whose data connection was reset; the remote size
+        // tells (a server without SIZE is taken at its word).
+        if (ok) {
+            const qint64 remoteAfter = m_ftp.GetFTPFileSize(path);
+            ok = remoteAfter < 0 || remoteAfter == LocalSize;
+        }
         List.Status[j] = ok ? UploadStatus::Done : UploadStatus::Failed;
         LocalSize = 0;
         RemoteOffset = 0;

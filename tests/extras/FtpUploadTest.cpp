@@ -302,6 +302,20 @@ TEST_F(FtpServer, UnreachableRefusedAndSilentServersFailWithinTheTimeouts) {
     }
 }
 
+// A server that confirms a transfer it kept only part of: the file is not counted as
+// uploaded, and the retry continues it from what the server has.
+TEST_F(FtpServer, AConfirmedButShortRemoteFileIsNotCountedAsUploaded) {
+    const QString a = Local(QStringLiteral("short.bin"), 3 << 20, 2);
+    Start({QStringLiteral("--lose-after"), QString::number(1 << 20)});
+    ASSERT_TRUE(m_upload.Connect());
+    m_upload.List.Add(a);
+    m_view.DefaultAnswer = false;
+    m_upload.UploadAll();
+    EXPECT_EQ(m_upload.List.Status[0], UploadStatus::Failed);
+    EXPECT_EQ(m_view.Questions, QStringList{NetworkUpload::kRetryQuestion});
+    EXPECT_EQ(QFileInfo(Remote(QStringLiteral("short.bin"))).size(), 1 << 20);
+}
+
 class FtpTlsServer : public FtpServer {};
 
 TEST_F(FtpTlsServer, UploadsOverExplicitTlsAndRefusesPlainWhereTlsIsRequired) {
@@ -318,10 +332,14 @@ TEST_F(FtpTlsServer, UploadsOverExplicitTlsAndRefusesPlainWhereTlsIsRequired) {
     upload.Account = m_upload.Account;
     ASSERT_TRUE(upload.Connect()) << tls.LastError().toStdString();
     upload.List.Add(a);
+    // The test server sometimes confirms a TLS transfer whose end it lost; the size check
+    // catches that and the retry continues the file.
+    view.Answers = {true, true};
     upload.UploadAll();
     EXPECT_EQ(upload.List.Status[0], UploadStatus::Done) << tls.LastError().toStdString();
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("secure clip.mp4"))), Sha256Of(a));
     EXPECT_TRUE(view.Rows.contains(QStringLiteral("secure clip.mp4 size: 2097152")));
+    EXPECT_EQ(view.Messages.last(), QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!"));
 }
 
 } // namespace

@@ -28,6 +28,8 @@ def parse_args():
                    help="refuse with 552 once an upload passes this many bytes")
     p.add_argument("--read-limit", type=int, default=0,
                    help="receive at most this many bytes a second (a slow server)")
+    p.add_argument("--lose-after", type=int, default=0,
+                   help="confirm uploads but keep only this many bytes of each")
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--tls", metavar="CERT", default="")
     p.add_argument("--tls-required", action="store_true",
@@ -52,10 +54,31 @@ def serve_silent():
             pass
 
 
+class LosingFile:
+    """A file that keeps only its first `keep` bytes and claims to have written them all."""
+
+    def __init__(self, f, keep):
+        self._f, self._keep, self._written = f, keep, 0
+
+    def write(self, data):
+        room = max(0, self._keep - self._written)
+        self._f.write(data[:room])
+        self._written += len(data)
+        return len(data)
+
+    def __getattr__(self, name):
+        return getattr(self._f, name)
+
+
 def make_dtp(base, args):
     state = {"dropped": False}
 
     class Dtp(base):
+        def enable_receiving(self, type, cmd):
+            if args.lose_after:
+                self.file_obj = LosingFile(self.file_obj, args.lose_after)
+            return super().enable_receiving(type, cmd)
+
         def readable(self):
             # libcurl starts the data connection's TLS handshake before it sends STOR; the
             # stock handler would close such a connection as unexpected.
@@ -80,6 +103,13 @@ def make_dtp(base, args):
                 # A steady slow server: each read of up to 64 KiB takes its share of a second.
                 time.sleep(self.ac_in_buffer_size / args.read_limit)
             super().handle_read_event()
+            # TLS records decrypted but not yet read raise no new read event; without this
+            # the end of an upload could be lost when the client closes right after it.
+            while self.receive and not getattr(self, "_ssl_accepting", False):
+                pending = getattr(self.socket, "pending", None)
+                if pending is None or pending() <= 0:
+                    break
+                DTPHandler.handle_read(self)
 
     return Dtp
 
@@ -134,7 +164,7 @@ def main():
         handler.proto_cmds = {k: v for k, v in handler.proto_cmds.items()
                               if k not in ("MLSD", "MLST")}
     import logging
-    logging.basicConfig(level=logging.ERROR)
+    logging.basicConfig(level=logging.DEBUG if os.environ.get("QUAVIX_FTP_DEBUG") else logging.ERROR)
     server = FTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.address[1], flush=True)
 
