@@ -137,8 +137,7 @@ QString UploadHelpText() {
         "      Uploads the converted files the same way after the batch.\n");
 }
 
-int Upload(const UploadArgs& args, const QStringList& files, QTextStream& out,
-           QTextStream& err) {
+int Upload(const UploadArgs& args, const QStringList& files, QTextStream& out, QTextStream& err) {
     if (args.Host.isEmpty() || files.isEmpty()) {
         err << "upload: --host and at least one file are needed\n";
         return kCliUsage;

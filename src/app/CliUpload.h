@@ -14,7 +14,7 @@ struct UploadArgs {
     QString Host, Port = QStringLiteral("21"), User, Dir;
     bool Replace = false; // a remote file at least as large: replace it (else keep it)
     bool Tls = true;
-    int Retries = 2;      // further runs over the failed files
+    int Retries = 2; // further runs over the failed files
 };
 
 // Takes the upload options out of `args` (the rest goes to the common parser).
@@ -24,7 +24,6 @@ QString UploadHelpText();
 
 // Uploads `files`; exit status 0 when each was uploaded or kept, 1 when one failed or the
 // server could not be used, 2 for missing account options.
-int Upload(const UploadArgs& upload, const QStringList& files, QTextStream& out,
-           QTextStream& err);
+int Upload(const UploadArgs& upload, const QStringList& files, QTextStream& out, QTextStream& err);
 
 } // namespace quavix::app::cli

@@ -205,9 +205,10 @@ bool FtpClient::InitFTP(const QString& host, const QString& port, const QString&
         return false;
     }
     Request login;
-    login.Url = "ftp://" + (m_host.contains(QLatin1Char(':')) ? '[' + m_host.toUtf8() + ']'
-                                                             : m_host.toUtf8()) +
-                ':' + m_port.toUtf8() + '/';
+    login.Url =
+        "ftp://" +
+        (m_host.contains(QLatin1Char(':')) ? '[' + m_host.toUtf8() + ']' : m_host.toUtf8()) + ':' +
+        m_port.toUtf8() + '/';
     login.NoBody = true;
     if (!Perform(login))
         return false;

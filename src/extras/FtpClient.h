@@ -15,10 +15,10 @@ namespace quavix::extras {
 
 struct FtpOptions {
     bool Tls = true;
-    QString CaFile;             // certificate authority for the server; empty: the system's
-    int ConnectSeconds = 15;    // connecting and each answer of the server
-    int StallSeconds = 30;      // a transfer with no progress for this long fails
-    bool ListFolders = true;    // keep the folders' listings (a window shows them)
+    QString CaFile;          // certificate authority for the server; empty: the system's
+    int ConnectSeconds = 15; // connecting and each answer of the server
+    int StallSeconds = 30;   // a transfer with no progress for this long fails
+    bool ListFolders = true; // keep the folders' listings (a window shows them)
 };
 
 class FtpClient {

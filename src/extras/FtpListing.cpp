@@ -28,8 +28,8 @@ bool IsDotName(const QString& name) {
 const QRegularExpression kUnixLine(QStringLiteral(
     R"(^([-dlbcps])[-rwxsStTl+.@]{9}\S*\s+.*?(\d+)\s+(\w{3}\s+\d{1,2}\s+(?:\d{1,2}:\d{2}|\d{4}))\s(.+)$)"));
 // "01-31-24  10:05PM       <DIR>          name" or "...    1234 name".
-const QRegularExpression kDosLine(QStringLiteral(
-    R"(^\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}(?:[AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+const QRegularExpression kDosLine(
+    QStringLiteral(R"(^\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}(?:[AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
 
 } // namespace
 

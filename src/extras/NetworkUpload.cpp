@@ -159,8 +159,8 @@ NetworkUpload::Step NetworkUpload::UploadEntry(int j) {
         RemoteOffset = std::max<qint64>(remote, 0);
         // Only an existing remote file is asked about (an empty local file has size 0 too).
         if (remote >= 0 && RemoteOffset >= LocalSize) {
-            const QString question = path + QStringLiteral("\r\r") + kSameName +
-                                     QStringLiteral("\r\r") + kReplaceOrKeep;
+            const QString question =
+                path + QStringLiteral("\r\r") + kSameName + QStringLiteral("\r\r") + kReplaceOrKeep;
             if (!m_view.AskYesNo(question, kCaption)) {
                 List.Status[j] = UploadStatus::Done;
                 LocalSize = 0;

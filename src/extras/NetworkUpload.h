@@ -18,10 +18,11 @@ class NetworkUpload {
 public:
     static constexpr int kBarWidth = 884;
     static inline const QString kCaption = QStringLiteral("ヒント");
-    static inline const QString kConnectFailed = QStringLiteral("FTPサービスの接続が失敗しました。");
+    static inline const QString kConnectFailed =
+        QStringLiteral("FTPサービスの接続が失敗しました。");
     static inline const QString kLoading = QStringLiteral("ローディング...");
-    static inline const QString kRetryQuestion = QStringLiteral(
-        "一部のファイルのアップロードは失敗しました。もう一度アップロードしますか?");
+    static inline const QString kRetryQuestion =
+        QStringLiteral("一部のファイルのアップロードは失敗しました。もう一度アップロードしますか?");
 
     NetworkUpload(FtpClient& ftp, INetworkView& view) : m_ftp(ftp), m_view(view) {}
 

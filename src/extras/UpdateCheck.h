@@ -15,16 +15,16 @@ namespace quavix::extras {
 class IUpdateView {
 public:
     virtual ~IUpdateView() = default;
-    virtual bool FirstShow() const = 0;     // the main window's first showing
+    virtual bool FirstShow() const = 0; // the main window's first showing
     virtual bool OptionsShowing() const = 0;
     virtual void ShowWait() = 0;
     virtual void CloseWait() = 0;
     virtual void ProcessEvents() = 0;
     virtual void SetButtonNowEnabled(bool enabled) = 0;
     virtual void DefaultCursor() = 0;
-    virtual void ShowTip(const QString& text) = 0;                          // tips dialog, OK
+    virtual void ShowTip(const QString& text) = 0; // tips dialog, OK
     virtual void ShowMessageBox(const QString& text, const QString& caption) = 0;
-    virtual void SetAnnouncement(const QString& text) = 0;                  // TForm28's Label1
+    virtual void SetAnnouncement(const QString& text) = 0; // TForm28's Label1
 };
 
 inline const QString kRunningVersion = QStringLiteral("9.6");
@@ -51,7 +51,7 @@ class UpdateCheck : public QObject {
 public:
     UpdateCheck(IUpdateView& view, QObject* parent = nullptr) : QObject(parent), m_view(view) {}
 
-    QString Address;                        // "UpdateURL"
+    QString Address; // "UpdateURL"
     QString RunningVersion = kRunningVersion;
     FetchLimits Limits;
     bool NewVersionFound = false;

@@ -9,7 +9,7 @@ namespace quavix::extras {
 struct FetchLimits {
     qint64 MaxBytes = 64 * 1024; // the update file is a few lines; more is not read
     int ConnectSeconds = 10;
-    int TotalSeconds = 30;       // a server that answers slowly or not at all
+    int TotalSeconds = 30; // a server that answers slowly or not at all
 };
 
 // The announced Content-Length of the answer, or -1 (no answer, no header, an error).

@@ -50,7 +50,8 @@ QList<conversion::OpenDialogFilter> UploadDialogFilters() {
     QList<conversion::OpenDialogFilter> filters;
     for (const Entry& e : kEntries) {
         const QString caption = QString::fromUtf16(e.Caption);
-        filters.append({caption, PatternsOf(e.Patterns ? QString::fromUtf16(e.Patterns) : caption)});
+        filters.append(
+            {caption, PatternsOf(e.Patterns ? QString::fromUtf16(e.Patterns) : caption)});
     }
     return filters;
 }

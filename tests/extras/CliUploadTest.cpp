@@ -54,8 +54,8 @@ protected:
         ASSERT_GT(m_server->Port(), 0);
     }
     QStringList Account() const {
-        return {"--host", "127.0.0.1", "--port", m_server->PortText(), "--user", "user", "--dir",
-                "/in"};
+        return {"--host", "127.0.0.1", "--port", m_server->PortText(),
+                "--user", "user",      "--dir",  "/in"};
     }
     QString Local(const QString& name, qint64 size, quint32 seed) {
         return WritePattern(m_dir + "/local/" + name, size, seed);

@@ -109,8 +109,8 @@ TEST_F(FtpServer, UploadsOneAndAllIntoTheChosenFolderAndListsThem) {
     EXPECT_TRUE(m_upload.List.Add(empty));
     ASSERT_EQ(m_upload.List.Count(), 3);
     m_upload.UploadAll();
-    EXPECT_EQ(m_view.Messages,
-              QStringList{QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!")});
+    EXPECT_EQ(m_view.Messages, QStringList{QStringLiteral(
+                                   "おめでとう、すべてのファイルが正常にアップロードされます!")});
     EXPECT_TRUE(m_view.Questions.isEmpty());
     for (const QString& path : {a, b, empty}) {
         const QString remote = Remote(QStringLiteral("target/") + QFileInfo(path).fileName());
@@ -136,7 +136,8 @@ TEST_F(FtpServer, UploadAllAgainAsksToReplaceAndNoKeepsTheRemoteFile) {
     m_view.Answers = {true};
     m_upload.UploadAll();
     ASSERT_EQ(m_view.Questions.size(), 1);
-    EXPECT_TRUE(m_view.Questions[0].startsWith(a + QStringLiteral("\r\r同じ名前のファイルが既に存在します。 \r\r")));
+    EXPECT_TRUE(m_view.Questions[0].startsWith(
+        a + QStringLiteral("\r\r同じ名前のファイルが既に存在します。 \r\r")));
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("a.bin"))), Sha256Of(a));
     // No leaves it and counts as done.
     WritePattern(a, 1000, 5);
@@ -188,7 +189,8 @@ TEST_F(FtpServer, ADroppedConnectionFailsTheFileAndTheRetryResumesIt) {
     m_upload.UploadAll();
     ASSERT_EQ(m_view.Questions.size(), 1);
     EXPECT_EQ(m_view.Questions[0],
-              QStringLiteral("一部のファイルのアップロードは失敗しました。もう一度アップロードしますか?"));
+              QStringLiteral(
+                  "一部のファイルのアップロードは失敗しました。もう一度アップロードしますか?"));
     EXPECT_GT(remoteAfterFirstRun, 0);
     EXPECT_LT(remoteAfterFirstRun, 50 << 20);
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("fifty.bin"))), Sha256Of(big));
@@ -209,7 +211,8 @@ TEST_F(FtpServer, AFullDiskAndAVanishedFileAreFailedNeverUploaded) {
     EXPECT_EQ(m_upload.List.Status[0], UploadStatus::Failed);
     EXPECT_EQ(m_upload.List.Status[1], UploadStatus::Failed);
     EXPECT_EQ(m_upload.List.Status[2], UploadStatus::Done);
-    EXPECT_TRUE(m_view.Messages.contains(gone + QStringLiteral("\rファイルオープン失敗しました。")));
+    EXPECT_TRUE(
+        m_view.Messages.contains(gone + QStringLiteral("\rファイルオープン失敗しました。")));
     EXPECT_EQ(m_view.Questions.size(), 1); // the retry question, answered No
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("small.bin"))), Sha256Of(small));
     EXPECT_LT(QFileInfo(Remote(QStringLiteral("big.bin"))).size(), 3 << 20);
@@ -339,7 +342,8 @@ TEST_F(FtpTlsServer, UploadsOverExplicitTlsAndRefusesPlainWhereTlsIsRequired) {
     EXPECT_EQ(upload.List.Status[0], UploadStatus::Done) << tls.LastError().toStdString();
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("secure clip.mp4"))), Sha256Of(a));
     EXPECT_TRUE(view.Rows.contains(QStringLiteral("secure clip.mp4 size: 2097152")));
-    EXPECT_EQ(view.Messages.last(), QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!"));
+    EXPECT_EQ(view.Messages.last(),
+              QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!"));
 }
 
 } // namespace

@@ -48,7 +48,8 @@ TEST(FtpListing, MlsdAndListLinesOfTheCommonServers) {
         {"-rw-r--r-- 1 ftp ftp 7 Mar 3 09:15 quote\"s 'x'.avi", QStringLiteral("quote\"s 'x'.avi"),
          false, 7},
         {"lrwxrwxrwx 1 o g 10 Jan 1 2020 link -> target", QStringLiteral("link"), false, 10},
-        {"01-31-24  10:05PM       <DIR>          Win Folder", QStringLiteral("Win Folder"), true, -1},
+        {"01-31-24  10:05PM       <DIR>          Win Folder", QStringLiteral("Win Folder"), true,
+         -1},
         {"01-31-2024  09:00AM             1234 win file.wmv", QStringLiteral("win file.wmv"), false,
          1234},
     };

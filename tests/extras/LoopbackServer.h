@@ -12,9 +12,8 @@ public:
     // script: a file name in tests/extras/; args: its command line.
     LoopbackServer(const QString& script, const QStringList& args) {
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_process.setArguments(QStringList{QStringLiteral(QUAVIX_SOURCE_DIR "/tests/extras/") +
-                                           script} +
-                               args);
+        m_process.setArguments(
+            QStringList{QStringLiteral(QUAVIX_SOURCE_DIR "/tests/extras/") + script} + args);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start();
         if (!m_process.waitForStarted(10000))

@@ -1,15 +1,15 @@
 // The update check against a real HTTP server on loopback: the announced cases, the
 // version numbers under a decimal-comma locale, and servers that misbehave.
+#include "extras/UpdateCheck.h"
 #include "common/Fixtures.h"
 #include "extras/ExtrasTestSupport.h"
 #include "extras/LoopbackServer.h"
-#include "extras/UpdateCheck.h"
 #include "extras/UpdateFetch.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLocale>
-#include <QEventLoop>
 #include <QTimer>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ class UpdateServer : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = QString::fromStdString(fixtures::ScratchDir("update_server"));
-        m_server = std::make_unique<LoopbackServer>(QStringLiteral("http_server.py"),
-                                                    QStringList{m_root});
+        m_server =
+            std::make_unique<LoopbackServer>(QStringLiteral("http_server.py"), QStringList{m_root});
         ASSERT_GT(m_server->Port(), 0) << m_server->ErrorOutput().toStdString();
     }
     QString Address(const QString& path) const {
@@ -70,8 +70,9 @@ struct FileCase {
 
 TEST_F(UpdateServer, TheFilesCasesDecideTheAnnouncement) {
     const FileCase cases[] = {
-        {"newer", QByteArray("9.7\n") + QStringLiteral("新しいバージョンがあります").toUtf8() + "\n",
-         true, QStringLiteral("新しいバージョンがあります\n")},
+        {"newer",
+         QByteArray("9.7\n") + QStringLiteral("新しいバージョンがあります").toUtf8() + "\n", true,
+         QStringLiteral("新しいバージョンがあります\n")},
         {"equal", "9.6\nsame version\n", false, QString()},
         {"no_feed_after_line_2", "9.7\nno line feed", true, QString()},
         {"no_feed_at_all", "9.7", false, QString()},

@@ -112,7 +112,7 @@ TEST(NetworkWindow, LabelsFiltersAndStoredSettings) {
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 13);
     EXPECT_EQ(types->currentIndex(), 11);
-    EXPECT_TRUE(types->currentText().startsWith("All Supported Video Files")) 
+    EXPECT_TRUE(types->currentText().startsWith("All Supported Video Files"))
         << types->currentText().toStdString();
     dialog->hide();
 
@@ -423,14 +423,14 @@ TEST(AutoUpload, FinishedOutputsAreUploadedAtTheEndOfTheBatch) {
     });
     closer.start(20);
     QTest::mouseClick(w.run_button, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.TheRunner().Running() && !net.isVisible() &&
-                                             uploadWindowShown; },
-                                120000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !w.TheRunner().Running() && !net.isVisible() && uploadWindowShown; }, 120000));
     closer.stop();
     ASSERT_EQ(net.UploadList().Count(), 1);
     const QString output = net.UploadList().Paths[0];
     EXPECT_TRUE(output.startsWith(out));
-    EXPECT_EQ(scripted.messages, QStringList{"おめでとう、すべてのファイルが正常にアップロードされます!"});
+    EXPECT_EQ(scripted.messages,
+              QStringList{"おめでとう、すべてのファイルが正常にアップロードされます!"});
     const QString uploaded = remote + "/uploads/" + QFileInfo(output).fileName();
     ASSERT_TRUE(QFileInfo::exists(uploaded));
     EXPECT_GT(QFileInfo(uploaded).size(), 1000);

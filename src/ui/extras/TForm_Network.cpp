@@ -63,7 +63,8 @@ QPixmap FilePicture() {
     QPainter p(&pm);
     p.setPen(QColor(0x4a, 0x55, 0x66));
     p.setBrush(Qt::white);
-    p.drawPolygon(QPolygon({QPoint(1, 0), QPoint(7, 0), QPoint(10, 3), QPoint(10, 11), QPoint(1, 11)}));
+    p.drawPolygon(
+        QPolygon({QPoint(1, 0), QPoint(7, 0), QPoint(10, 3), QPoint(10, 11), QPoint(1, 11)}));
     p.drawLine(QPoint(7, 0), QPoint(7, 3));
     p.drawLine(QPoint(7, 3), QPoint(10, 3));
     return pm;
@@ -115,9 +116,9 @@ public:
         p->fillRect(r, selected ? kSelectedColour : kRowColour);
         p->setPen(selected ? QColor(Qt::white) : QColor(0x20, 0x20, 0x20));
         const QRect name(r.left() + 25, r.top(), r.width() - 175, r.height());
-        p->drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                    QFontMetrics(o.font).elidedText(i.data().toString(), Qt::ElideRight,
-                                                    name.width()));
+        p->drawText(
+            name, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetrics(o.font).elidedText(i.data().toString(), Qt::ElideRight, name.width()));
         p->drawPixmap(r.left() + 8, r.top() + 6, m_w.Image2);
         const int row = i.row();
         const auto& status = m_w.UploadList().Status;
@@ -127,7 +128,8 @@ public:
         static constexpr int kPicture[] = {-1, 4, 2, 0, 6};
         const int picture = kPicture[static_cast<int>(status[row])];
         if (picture >= 0)
-            p->drawPixmap(r.left() + 760, r.top() + 1, m_w.ImageList1[picture + (selected ? 1 : 0)]);
+            p->drawPixmap(r.left() + 760, r.top() + 1,
+                          m_w.ImageList1[picture + (selected ? 1 : 0)]);
     }
 
 private:
@@ -147,10 +149,9 @@ TForm_Network::TForm_Network(const core::AppPaths& paths, int processorCount, QW
     setObjectName(QStringLiteral("TForm_Network"));
     m_logic = std::make_unique<extras::NetworkUpload>(m_ftp, *this);
     m_ftp.Pump = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); };
-    for (const auto& [colour, mark] : {std::pair{QColor(0x3c, 0xa5, 0x5c), 0},
-                                       std::pair{QColor(0x2f, 0x7d, 0xd1), 1},
-                                       std::pair{QColor(0x8a, 0x93, 0x9e), 2},
-                                       std::pair{QColor(0xd0, 0x3f, 0x3f), 3}}) {
+    for (const auto& [colour, mark] :
+         {std::pair{QColor(0x3c, 0xa5, 0x5c), 0}, std::pair{QColor(0x2f, 0x7d, 0xd1), 1},
+          std::pair{QColor(0x8a, 0x93, 0x9e), 2}, std::pair{QColor(0xd0, 0x3f, 0x3f), 3}}) {
         ImageList1 << StatusPicture(colour, mark, false) << StatusPicture(colour, mark, true);
     }
     // Images 0/1 done, 2/3 uploading, 4/5 queued, 6/7 failed.
@@ -405,8 +406,7 @@ void TForm_Network::OK_buttonClick() {
     setup.WriteString(QStringLiteral("FtpDir"), Edit1->text());
     setup.WriteBool(QStringLiteral("AutoFtp"), CheckBox1->isChecked());
     setup.WriteBool(QStringLiteral("FtpTls"), TlsCheck->isChecked());
-    setup.WriteString(QStringLiteral("Ftppassword"),
-                      extras::ScramblePassword(LabeledEdit4.text()));
+    setup.WriteString(QStringLiteral("Ftppassword"), extras::ScramblePassword(LabeledEdit4.text()));
     // The password's stored form is only obfuscated: the file is for its owner's eyes.
     QFile::setPermissions(m_paths.WorkDir + core::kSettingsFileName,
                           QFile::ReadOwner | QFile::WriteOwner);

@@ -36,16 +36,16 @@ public:
     ~TForm_Network() override;
 
     LabeledEdit LabeledEdit1, LabeledEdit2, LabeledEdit3, LabeledEdit4;
-    QLineEdit* Edit1 = nullptr;     // the current remote folder
+    QLineEdit* Edit1 = nullptr;      // the current remote folder
     QListWidget* ListBox1 = nullptr; // remote listing
     QListWidget* ListBox2 = nullptr; // upload list
     QCheckBox* CheckBox1 = nullptr;  // automatic upload after conversion
     QCheckBox* TlsCheck = nullptr;
-    QLabel* Label1 = nullptr;        // progress text
-    QWidget* Image3 = nullptr;       // progress bar
+    QLabel* Label1 = nullptr;  // progress text
+    QWidget* Image3 = nullptr; // progress bar
     QLabel* NoteLabel = nullptr;
-    TGlyfButton* Button3 = nullptr;  // connect
-    TGlyfButton* Button4 = nullptr;  // "<--"
+    TGlyfButton* Button3 = nullptr;     // connect
+    TGlyfButton* Button4 = nullptr;     // "<--"
     TGlyfButton* GlyfButton1 = nullptr; // add files
     TGlyfButton* GlyfButton3 = nullptr; // remove
     TGlyfButton* GlyfButton4 = nullptr; // upload all
