@@ -49,7 +49,8 @@ const SetupKey* FindSetupKey(const QString& name) {
 }
 
 SetupSettings::SetupSettings(const AppPaths& paths, int processorCount)
-    : m_paths(paths), m_processors(processorCount), m_file(paths.WorkDir + kSettingsFileName) {}
+    : m_paths(paths), m_processors(processorCount),
+      m_file(paths.WorkDir + kSettingsFileName) {}
 
 const SetupKey& SetupSettings::Key(const QString& name, SettingType expected) const {
     const SetupKey* key = FindSetupKey(name);
@@ -88,7 +89,8 @@ QString SetupSettings::ReadString(const QString& name) const {
 
 int SetupSettings::ReadInteger(const QString& name) const {
     const SetupKey& key = Key(name, SettingType::Integer);
-    return m_file.ReadInteger(kSetupSection, QLatin1String(key.name), DefaultText(name).toInt());
+    return m_file.ReadInteger(kSetupSection, QLatin1String(key.name),
+                              DefaultText(name).toInt());
 }
 
 bool SetupSettings::ReadBool(const QString& name) const {
