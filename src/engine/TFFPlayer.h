@@ -53,7 +53,7 @@ public:
     TFFPlayer& operator=(const TFFPlayer&) = delete;
 
     // Settings read by Open.
-    int screen_width = 0;  // size of the delivered pictures; 0 = the source's display size
+    int screen_width = 0; // size of the delivered pictures; 0 = the source's display size
     int screen_height = 0;
     bool video_disable = false;   // no picture at all (the sound plays)
     bool audio_disable = false;   // no sound at all (the pictures run on their own clock)
