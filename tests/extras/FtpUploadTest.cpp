@@ -235,7 +235,7 @@ TEST_F(FtpServer, ClosingDuringAnUploadAsksAndNoKeepsItRunning) {
     m_upload.UploadAll();
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(mayClose);
-    EXPECT_EQ(m_view.Questions.first(), QStringLiteral("アップロード中です。終了を確認しますか?"));
+    EXPECT_EQ(m_view.Questions.value(0), QStringLiteral("アップロード中です。終了を確認しますか?"));
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("close.bin"))), Sha256Of(big));
     EXPECT_EQ(m_upload.List.Status[0], UploadStatus::Done);
 }
@@ -335,14 +335,12 @@ TEST_F(FtpTlsServer, UploadsOverExplicitTlsAndRefusesPlainWhereTlsIsRequired) {
     upload.Account = m_upload.Account;
     ASSERT_TRUE(upload.Connect()) << tls.LastError().toStdString();
     upload.List.Add(a);
-    // The test server sometimes confirms a TLS transfer whose end it lost; the size check
-    // catches that and the retry continues the file.
-    view.Answers = {true, true};
     upload.UploadAll();
+    EXPECT_TRUE(view.Questions.isEmpty()) << view.Questions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(upload.List.Status[0], UploadStatus::Done) << tls.LastError().toStdString();
     EXPECT_EQ(Sha256Of(Remote(QStringLiteral("secure clip.mp4"))), Sha256Of(a));
     EXPECT_TRUE(view.Rows.contains(QStringLiteral("secure clip.mp4 size: 2097152")));
-    EXPECT_EQ(view.Messages.last(),
+    EXPECT_EQ(view.Messages.value(view.Messages.size() - 1),
               QStringLiteral("おめでとう、すべてのファイルが正常にアップロードされます!"));
 }
 

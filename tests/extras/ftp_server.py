@@ -151,6 +151,11 @@ def main():
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         handler = TLS_FTPHandler
         handler.certfile = args.tls
+        # TLS 1.2: with 1.3 the server's session tickets arrive on data connections the
+        # client only writes to, and its close then resets the connection, which this server
+        # takes for the end of the upload.
+        from OpenSSL import SSL
+        handler.ssl_protocol = SSL.TLSv1_2_METHOD
         handler.dtp_handler = make_dtp(TLS_DTPHandler, args)
         handler.tls_control_required = args.tls_required
         handler.tls_data_required = args.tls_required

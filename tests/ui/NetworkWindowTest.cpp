@@ -212,7 +212,7 @@ TEST(NetworkWindow, ConnectsBrowsesAndUploadsWithProgress) {
     ASSERT_FALSE(progressTexts.isEmpty());
     EXPECT_TRUE(progressTexts.first().startsWith("アップロード... "));
     EXPECT_TRUE(progressTexts.first().endsWith(" % 完成しました。"));
-    EXPECT_EQ(f.messages.last(), "おめでとう、すべてのファイルが正常にアップロードされます!");
+    EXPECT_EQ(f.messages.value(f.messages.size() - 1), "おめでとう、すべてのファイルが正常にアップロードされます!");
     EXPECT_EQ(Sha256Of(f.remote + "/clips/夏の旅行 2024.mp4"), Sha256Of(big));
     EXPECT_EQ(Sha256Of(f.remote + "/clips/small.mkv"), Sha256Of(small));
     EXPECT_FALSE(w.Ftp().Connected()); // closing ends the connection
