@@ -63,11 +63,16 @@ bool UpdateController::OptionsShowing() const {
 }
 
 void UpdateController::ShowWait() {
+    m_waitShown = true;
     m_w.Form_wait->show();
 }
 
+// The check runs while the window works on: the wait window may be another task's by now,
+// so only the one this check showed is closed.
 void UpdateController::CloseWait() {
-    m_w.Form_wait->hide();
+    if (m_waitShown)
+        m_w.Form_wait->hide();
+    m_waitShown = false;
 }
 
 void UpdateController::ProcessEvents() {

@@ -49,6 +49,7 @@ private:
     TDvdVideoConverter& m_w;
     After m_after = After::Nothing;
     bool m_startup = false;
+    bool m_waitShown = false;
 };
 
 } // namespace quavix::ui
