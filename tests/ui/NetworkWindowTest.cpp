@@ -138,6 +138,10 @@ TEST(NetworkWindow, LabelsFiltersAndStoredSettings) {
         EXPECT_EQ(ini.ReadString("Setup", "AutoFtp", ""), "1");
         EXPECT_EQ(QFile::permissions(f.paths.WorkDir + "Se001.ini") & 0x0077, 0)
             << "group or others may read the settings";
+        // Later writes of other settings keep the file private.
+        core::IniFile(f.paths.WorkDir + "Se001.ini").WriteString("Setup", "Sound", "0");
+        EXPECT_EQ(QFile::permissions(f.paths.WorkDir + "Se001.ini") & 0x0077, 0)
+            << "a later write opened the settings to others";
         ui::TForm_Network again(f.paths, 2, nullptr);
         EXPECT_EQ(again.LabeledEdit4.text(), password);
         EXPECT_EQ(again.Edit1->text(), "/videos/new");
