@@ -9,11 +9,20 @@
 #include <QTextStream>
 #include <QThread>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    // Uploading draws nothing: it starts without the platform plugin and its fonts.
+    std::unique_ptr<QCoreApplication> app;
+    if (quavix::app::CliNeedsGui(given))
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 

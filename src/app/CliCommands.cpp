@@ -4,6 +4,7 @@
 #include "app/CliFrame.h"
 #include "app/CliSession.h"
 #include "app/CliSubtitles.h"
+#include "app/CliUpload.h"
 #include "conversion/FileManager.h"
 #include "conversion/IProbeView.h"
 #include "conversion/MakeSub.h"
@@ -148,7 +149,8 @@ int Options(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     return kCliOk;
 }
 
-int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err) {
+int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStream& out,
+            QTextStream& err) {
     const bool fromDvd = !args.dvd.isEmpty();
     if (args.files.isEmpty() == !fromDvd || (fromDvd && args.title < 1)) {
         err << "convert: files, or --dvd PATH with --title N, expected\n";
@@ -179,6 +181,7 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     engine::TFFEncoder encoder(&registry, &dispatcher);
     encoder.SetPreviewBitmap(false);
     RunnerHeadlessView view(dispatcher);
+    view.AutoUpload = upload.Upload; // the runner hands the finished outputs over
     FakeSystemActions system;
     NoFileManager files;
     NoSound sound;
@@ -252,17 +255,18 @@ int Convert(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     out.flush();
     for (const QString& reason : report.Errors)
         err << reason << "\n";
+    const int uploaded = view.UploadWindowShown ? Upload(upload, view.UploadList, out, err) : 0;
     if (converted != asked) {
         err << "convert: " << asked - converted << " of " << asked << " files not converted\n";
         return kCliFailed;
     }
-    return kCliOk;
+    return uploaded;
 }
 
 } // namespace
 
 QString CliHelpText() {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "quavix-cli: convert video and audio files with the Quavix profiles, without windows.\n"
         "\n"
         "usage:\n"
@@ -321,13 +325,25 @@ QString CliHelpText() {
         "\n"
         "exit status: 0 success, 1 a file or task failed, 2 bad command line or setting,\n"
         "3 working folder or profile catalogue unusable; reasons go to standard error.\n");
+    return text.insert(text.indexOf(QLatin1String("\noptions:")), UploadHelpText());
+}
+
+bool CliNeedsGui(const QStringList& arguments) {
+    CliArgs args;
+    UploadArgs upload;
+    QStringList rest = arguments;
+    QString error;
+    return !ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error) ||
+           args.command != QLatin1String("upload");
 }
 
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliEnvironment& env) {
     CliArgs args;
+    UploadArgs upload;
+    QStringList rest = arguments;
     QString error;
-    if (!ParseArgs(arguments, args, error)) {
+    if (!ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error)) {
         err << error << "\n"
             << "try quavix-cli --help\n";
         return kCliUsage;
@@ -337,9 +353,9 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return args.help ? kCliOk : kCliUsage;
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
-                                      QStringLiteral("options"),  QStringLiteral("convert"),
-                                      QStringLiteral("frame"),    QStringLiteral("subtitles"),
-                                      QStringLiteral("dvd")};
+                                      QStringLiteral("options"), QStringLiteral("convert"),
+                                      QStringLiteral("frame"), QStringLiteral("subtitles"),
+                                      QStringLiteral("dvd"), QStringLiteral("upload")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -350,6 +366,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     }
     if (args.command == QLatin1String("subtitles"))
         return CliSubtitles(args.files, args.json, out, err);
+    if (args.command == QLatin1String("upload"))
+        return Upload(upload, args.files, out, err);
     // The libraries' own chatter stays out of the output; errors come back as values.
     engine::TFFLogger logger;
     logger.SetLevel(AV_LOG_QUIET);
@@ -368,7 +386,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     else if (args.command == QLatin1String("frame"))
         code = Frame(args, session, out, err);
     else
-        code = Convert(args, session, out, err);
+        code = Convert(args, upload, session, out, err);
     out.flush();
     err.flush();
     return code;

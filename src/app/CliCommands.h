@@ -26,6 +26,9 @@ inline constexpr int kCliSetupFailed = 3; // working folder or catalogue unusabl
 
 QString CliHelpText();
 
+// Whether the command draws (thumbnails, frames, fonts) and needs the GUI application.
+bool CliNeedsGui(const QStringList& arguments);
+
 // Runs one command; results go to out, reasons and messages to err.
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
            const CliEnvironment& env);

@@ -31,6 +31,8 @@ constexpr SetupKey kKeys[] = {
     {"FtpDir", T::String, D::Fixed, "", "FTP folder"},
     {"AutoFtp", T::Boolean, D::Fixed, "0", "upload new files after a batch"},
     {"Ftppassword", T::String, D::Fixed, "", "FTP password"},
+    {"FtpTls", T::Boolean, D::Fixed, "1", "explicit TLS when the FTP server offers it"},
+    {"UpdateURL", T::String, D::Fixed, "", "address of the update file; empty: no check"},
 };
 } // namespace
 

@@ -859,6 +859,17 @@ bool DrawUiArt(const QString& binDir) {
                      }),
          "btn_dvd");
     save(ButtonStrip(90, 26, slate, QStringLiteral("クリア"), 13, NoGlyph), "btn_clear");
+    save(ButtonStrip(150, 40, QColor(0x2f, 0x55, 0x8a), QStringLiteral("FTPアップロード"), 14,
+                     [](QPainter& p, const QRectF& r, const QColor& ink) {
+                         p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap));
+                         const QPointF c(r.left() + 20, r.center().y());
+                         p.drawLine(c + QPointF(0, 5), c + QPointF(0, -7));
+                         p.drawLine(c + QPointF(-5, -2), c + QPointF(0, -7));
+                         p.drawLine(c + QPointF(5, -2), c + QPointF(0, -7));
+                         p.drawLine(c + QPointF(-7, 8), c + QPointF(7, 8));
+                         return true;
+                     }),
+         "btn_ftp");
     save(ButtonStrip(150, 54, kAccent, QStringLiteral("変換開始"), 18,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
                          const QPointF c(r.left() + 26, r.center().y());

@@ -6,6 +6,7 @@
 #include "ui/dialogs/TForm_end_tip_hd.h"
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
+#include "ui/extras/TForm_Network.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -125,6 +126,22 @@ bool GuiRunView::ShowFinishWindow(const QString& text) {
     m_w.Form_end_tip_hd->ShowText(text);
     // The window's own button has already shown the folder when it was used.
     return false;
+}
+
+bool GuiRunView::AutoUploadTicked() const {
+    return m_w.Form_Network->CheckBox1->isChecked();
+}
+
+void GuiRunView::ClearUploadList() {
+    m_w.Form_Network->GlyfButton5Click();
+}
+
+void GuiRunView::AddToUploadList(const QString& file) {
+    m_w.Form_Network->AddFiles({file});
+}
+
+void GuiRunView::ShowUploadWindow() {
+    m_w.Form_Network->ShowAndUploadAll();
 }
 
 } // namespace quavix::ui

@@ -1,8 +1,8 @@
 #pragma once
 // The runner's view of the main window: the run and cancel buttons, Timer1, the busy
 // cursor, the wait window (analysis and cancel), the subtitle wait window and the finish
-// window. The merge join and the upload window belong to features that are not part of
-// this window yet; with them the runner's calls leave the window as it is.
+// window, and the network window's automatic upload. The merge join belongs to a feature
+// that is not part of this window yet; the runner's call leaves the window as it is.
 #include "conversion/RunView.h"
 #include "ui/core/ControlsLock.h"
 
@@ -44,10 +44,10 @@ public:
     void ProcessEvents() override;
     void Repaint() override;
     bool ShowFinishWindow(const QString& text) override;
-    bool AutoUploadTicked() const override { return false; }
-    void ClearUploadList() override {}
-    void AddToUploadList(const QString&) override {}
-    void ShowUploadWindow() override {}
+    bool AutoUploadTicked() const override;
+    void ClearUploadList() override;
+    void AddToUploadList(const QString& file) override;
+    void ShowUploadWindow() override;
 
 private:
     TDvdVideoConverter& m_w;

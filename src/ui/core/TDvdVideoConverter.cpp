@@ -39,6 +39,8 @@
 #include "ui/dialogs/TForm_wait.h"
 #include "ui/editing/TForm_clip.h"
 #include "ui/editing/TForm_play.h"
+#include "ui/extras/TForm_Network.h"
+#include "ui/extras/UpdateController.h"
 #include "ui/list/TaskListView.h"
 #include "ui/profiles/CompressionPanel.h"
 #include "ui/profiles/OutputSettingsDialog.h"
@@ -469,7 +471,7 @@ void TDvdVideoConverter::BuildTitleBar() {
 
     connect(GlyfButton6, &TGlyfButton::clicked, this, &QWidget::showMinimized);
     connect(zvxsys_max, &TGlyfButton::clicked, this, &TDvdVideoConverter::zvxsys_maxClick);
-    connect(GlyfButton4, &TGlyfButton::clicked, this, &TDvdVideoConverter::updateCheckRequested);
+    connect(GlyfButton4, &TGlyfButton::clicked, this, [this] { Update->GlyfButton4Click(); });
     connect(GlyfButton3, &TGlyfButton::clicked, this, [this] { Form_option->exec(); });
     connect(GlyfButton2, &TGlyfButton::clicked, this, [this] { Form_help->exec(); });
     connect(GlyfButton1, &TGlyfButton::clicked, this,
@@ -512,6 +514,11 @@ void TDvdVideoConverter::BuildTitleBar() {
     Join_check->setStyleSheet(SkinDialog::SkinStyleSheet(m_state.Paths.AppDir));
     Join_check->setGeometry(112, 69, 150, 22);
     connect(Join_check, &QCheckBox::clicked, this, &TDvdVideoConverter::Join_checkClick);
+    Ftp_upload = new TGlyfButton(this);
+    Ftp_upload->setObjectName(QStringLiteral("Ftp_upload"));
+    Ftp_upload->LoadPicture(SkinPath(QStringLiteral("btn_ftp")));
+    Ftp_upload->move(546, 12);
+    connect(Ftp_upload, &TGlyfButton::clicked, this, [this] { Form_Network->ShowForUpload(); });
 }
 
 void TDvdVideoConverter::BuildListArea() {
@@ -731,8 +738,15 @@ void TDvdVideoConverter::CreateWindows() {
     Form_option->SetCompletionActions({NoAction1, Exit1, OpenDestinationFolder1,
                                        ExitandOpenDestinaltionFolder1, RestartComputer1,
                                        ShutDown1});
-    connect(Form_option, &TForm_option::updateCheckRequested, this,
-            &TDvdVideoConverter::updateCheckRequested);
+    Form_Network = new TForm_Network(m_state.Paths, m_processors, this);
+    Update = new UpdateController(*this);
+    connect(Form_option, &TForm_option::updateCheckRequested, Update,
+            &UpdateController::Button_nowClick);
+    // The start-up schedule's check; the change log opens in the browser.
+    connect(this, &TDvdVideoConverter::updateCheckRequested, Update,
+            &UpdateController::StartupCheck);
+    connect(this, &TDvdVideoConverter::updateLogRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(kUpdateLogUrl)); });
     Form_about = new TForm_about(app, this);
     Form_help = new TForm_help(app, this);
     Form_INFO = new TForm_INFO(app, this);

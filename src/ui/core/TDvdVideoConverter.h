@@ -67,6 +67,8 @@ class TForm_INFO;
 class TForm_Set;
 class TForm_play;
 class TForm_clip;
+class TForm_Network;
+class UpdateController;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -108,6 +110,7 @@ public:
     // Tool strip.
     TGlyfButton* Clear_button = nullptr;
     QCheckBox* Join_check = nullptr;
+    TGlyfButton* Ftp_upload = nullptr;
     // Task list.
     TaskListView* PaintBox1 = nullptr;
     TGlyfScrollBar* GlyfScrollBar1 = nullptr;
@@ -158,6 +161,8 @@ public:
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
     TForm_clip* Form_clip = nullptr;
+    TForm_Network* Form_Network = nullptr;
+    UpdateController* Update = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -236,7 +241,7 @@ signals:
     void filesDropped(const QStringList& paths);
     void runRequested();
     void cancelRequested();
-    void updateCheckRequested();
+    void updateCheckRequested(); // the start-up schedule asks for a check
     void updateLogRequested();
     void profilePickerRequested();
 
