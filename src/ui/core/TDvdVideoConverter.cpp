@@ -38,6 +38,8 @@
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
 #include "ui/editing/TForm_clip.h"
+#include "ui/editing/TForm_crop.h"
+#include "ui/editing/TForm_edit.h"
 #include "ui/editing/TForm_play.h"
 #include "ui/extras/TForm_Network.h"
 #include "ui/extras/UpdateController.h"
@@ -262,9 +264,13 @@ void TDvdVideoConverter::BuildPlayer() {
         else
             Form_play->FFPlayerVideoHook(b, pts);
     };
+    Form_edit = new TForm_edit(m_state.Paths.AppDir, *m_prompt, *m_effects, this);
+    Form_crop = new TForm_crop(m_state.Paths.AppDir, *m_prompt, *m_effects, this);
     connect(PaintBox1, &TaskListView::editorRequested, this, [this](TaskEditor editor) {
         if (editor == TaskEditor::Clip)
             OpenClipEditor();
+        else
+            OpenEditor(int(editor));
     });
     connect(PaintBox1, &TaskListView::previewRequested, this, [this](bool prepareSubtitles) {
         if (prepareSubtitles)
@@ -320,6 +326,21 @@ void TDvdVideoConverter::OpenPreview() {
     const editing::PlayList list{[this] { return m_state.Tasks.Count(); },
                                  [this](int i) { return m_state.Tasks.At(i); }};
     Form_play->OpenModal(list, m_state.Tasks.SelectedIndex, this);
+}
+
+void TDvdVideoConverter::OpenEditor(int editor) {
+    core::TDVDItem* task = m_state.Tasks.Selected();
+    if (!task || IsConverting() || (m_state.DVDMode && !task->DVDload_ok))
+        return;
+    EditorWindow* window = nullptr;
+    if (editor == int(TaskEditor::Effect))
+        window = Form_edit;
+    else if (editor == int(TaskEditor::Crop))
+        window = Form_crop;
+    if (!window)
+        return;
+    window->OpenModal(*task, task->FDuration, task->S_file);
+    Repaint();
 }
 
 conversion::ProbeReport TDvdVideoConverter::AddFiles(const QStringList& paths,

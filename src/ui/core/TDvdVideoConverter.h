@@ -69,6 +69,8 @@ class TForm_play;
 class TForm_clip;
 class TForm_Network;
 class UpdateController;
+class TForm_edit;
+class TForm_crop;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -163,6 +165,8 @@ public:
     TForm_clip* Form_clip = nullptr;
     TForm_Network* Form_Network = nullptr;
     UpdateController* Update = nullptr;
+    TForm_edit* Form_edit = nullptr;
+    TForm_crop* Form_crop = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -269,6 +273,8 @@ private:
     void BuildPlayer();
     bool PreviewRefused() const;
     void OpenPreview();
+    // The effects and crop editors for the current task (badge release, context menu).
+    void OpenEditor(int editor);
     void SyncQuickControls();
     QString SkinPath(const QString& name) const;
 

@@ -1,0 +1,44 @@
+#pragma once
+// TForm_edit (Unit8): the effects editor. Twelve preset buttons over the source and the
+// processed picture; the selection picks the region the effect applies to. The picture on
+// the right is drawn by the program's one frame processor, the same Draw conversion uses.
+#include "conversion/effects/FrameEffects.h"
+#include "editing/EffectsEditorModel.h"
+#include "ui/editing/EditorWindow.h"
+
+#include <array>
+
+namespace quavix::ui {
+
+class TGlyfButton_trun;
+
+class TForm_edit : public EditorWindow {
+    Q_OBJECT
+public:
+    TForm_edit(const QString& appDir, core::IUserPrompt& prompt,
+               conversion::effects::FrameEffects& effects, QWidget* owner);
+
+    // GlyfButton_trun0 (None) to GlyfButton_trun11 (Old film).
+    std::array<TGlyfButton_trun*, editing::EffectsEditorModel::kPresetCount> GlyfButton_trun{};
+
+    const editing::EffectsEditorModel& Model() const { return m_model; }
+    void PresetClick(int index);
+    void rest_buttonClick();
+
+protected:
+    QString TooShortText() const override;
+    void LoadFields(const core::TDVDItem& task) override;
+    void FirstFrameShown(const core::TDVDItem& task) override;
+    void Redraw() override;
+    void StoreFields(core::TDVDItem& task) const override;
+    bool Changed() const override { return m_model.Changed(); }
+    void SelectionResizing() override;
+
+private:
+    void ShowButtons();
+
+    conversion::effects::FrameEffects& m_effects;
+    editing::EffectsEditorModel m_model;
+};
+
+} // namespace quavix::ui
