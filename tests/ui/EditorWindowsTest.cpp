@@ -9,6 +9,7 @@
 #include "ui/editing/TForm_edit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -161,4 +162,30 @@ TEST(EditorWindows, CropEditorCutsTurnsAndStoresOnOk) {
     EXPECT_NEAR(task.right, 320, 2);
     EXPECT_EQ(task.bottom, 360);
     EXPECT_TRUE(prompt.questions.isEmpty());
+}
+
+TEST(EditorWindows, Screenshot) {
+    const QString clip = TwoColourClip();
+    ASSERT_FALSE(clip.isEmpty());
+    conversion::effects::FrameEffects fx(1);
+    ScriptedPrompt prompt;
+    TForm_edit edit(AppDir(), prompt, fx, nullptr);
+    TForm_crop crop(AppDir(), prompt, fx, nullptr);
+    core::TDVDItem task;
+    edit.Open(task, 2000000, clip);
+    crop.Open(task, 2000000, clip);
+    ASSERT_TRUE(edit.Loaded() && crop.Loaded());
+    edit.PresetClick(10);
+    emit crop.GlyfButton5->clicked();
+    const QString dir = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
+    QDir().mkpath(dir);
+    edit.show();
+    crop.show();
+    QApplication::processEvents();
+    const QImage e = edit.grab().toImage();
+    const QImage c = crop.grab().toImage();
+    EXPECT_EQ(e.size(), QSize(900, 600));
+    EXPECT_EQ(c.size(), QSize(900, 600));
+    EXPECT_TRUE(e.save(dir + "effects_editor.png"));
+    EXPECT_TRUE(c.save(dir + "crop_editor.png"));
 }

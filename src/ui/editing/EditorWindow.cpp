@@ -67,9 +67,11 @@ EditorWindow::EditorWindow(const QString& appDir, core::IUserPrompt& prompt,
     rest_button = MakeButton(QStringLiteral("rest_button"), QStringLiteral("リセット"), false);
     OK_button = MakeButton(QStringLiteral("OK_button"), QStringLiteral("OK"));
     cancel_button = MakeButton(QStringLiteral("cancel_button"), QStringLiteral("キャンセル"), false);
-    rest_button->move(560, 548);
-    OK_button->move(670, 548);
-    cancel_button->move(780, 548);
+    // Bottom right, clear of the rounded corner.
+    const int y = 600 - OK_button->height() - 14;
+    cancel_button->move(900 - cancel_button->width() - 16, y);
+    OK_button->move(cancel_button->x() - OK_button->width() - 10, y);
+    rest_button->move(OK_button->x() - rest_button->width() - 10, y);
     rest_button->setEnabled(false);
     connect(OK_button, &TGlyfButton::clicked, this, [this] { OK_buttonClick(); });
     connect(cancel_button, &TGlyfButton::clicked, this, [this] { cancel_buttonClick(); });

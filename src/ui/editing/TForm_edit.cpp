@@ -12,7 +12,7 @@ namespace {
 
 // A two-state caption button: normal, hover, down, disabled.
 QImage PresetStrip(const QString& caption) {
-    const int w = 68, h = 26;
+    const int w = 86, h = 26;
     QImage strip(w * 4, h, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
@@ -44,7 +44,7 @@ TForm_edit::TForm_edit(const QString& appDir, core::IUserPrompt& prompt,
         const QString hint = QString::fromLatin1(editing::EffectsEditorModel::PresetHint(i));
         b->SetPicture(PresetStrip(hint));
         b->setToolTip(hint);
-        b->move(19 + (i % 6) * 74, 482 + (i / 6) * 30);
+        b->move(19 + (i % 6) * 92, 482 + (i / 6) * 30);
         connect(b, &TGlyfButton_trun::clicked, this, [this, i] { PresetClick(i); });
         GlyfButton_trun[size_t(i)] = b;
     }
