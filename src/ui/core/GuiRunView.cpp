@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 
 namespace quavix::ui {
 
@@ -125,6 +126,14 @@ bool GuiRunView::ShowFinishWindow(const QString& text) {
     m_w.Form_end_tip_hd->ShowText(text);
     // The window's own button has already shown the folder when it was used.
     return false;
+}
+
+void GuiRunView::StartMergeTimer() {
+    // Timer_merge: one tick, 500 ms after the last conversion of the run ended.
+    QTimer::singleShot(500, &m_w, [this] {
+        if (m_runner)
+            m_runner->Timer_mergeTimer();
+    });
 }
 
 } // namespace quavix::ui
