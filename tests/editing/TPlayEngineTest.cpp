@@ -177,6 +177,7 @@ TEST(TPlayEngine, DroppingTwoTilesIntoSlotOne) {
 TEST(TPlayEngine, DraggingAPacksFirstTileOutPutsItBackInTheGrid) {
     TPlayEngine e = WithTiles(5);
     MakePack(e, {"v2", "v3", "v4"});
+    Click(e, "v2"); // the pack's tiles were all selected; now only this one
     const QPoint from = e.RectOf(Tile(e, "v2")).center();
     e.Press(from.x(), from.y(), false, false);
     e.Move(700, 200, true); // empty space of the free area
@@ -194,11 +195,11 @@ TEST(TPlayEngine, DraggingAPacksFirstTileOutPutsItBackInTheGrid) {
 TEST(TPlayEngine, RubberBandSelectsTheTilesInside) {
     TPlayEngine e = WithTiles(12);
     e.Press(800, 300, false, false); // below the grid: nothing under the pointer
-    e.Move(95, 2, true);
+    e.Move(85, 2, true);
     EXPECT_FALSE(e.RubberBand().isEmpty());
-    e.Release(95, 2, false, false);
-    // Tiles fully inside the band from (95, 2) to (800, 300): the second row's tiles
-    // v11 and v12 start at x 91 and 181 and row 2 has them; the first row is cut at y 2.
+    e.Release(85, 2, false, false);
+    // Tiles fully inside the band from (85, 2) to (800, 300): of the second row v11 and
+    // v12 (x 91 and 181; v10 at x 1 is cut); the first row is cut at y 2.
     EXPECT_EQ(Selected(e), (QStringList{"v11", "v12"}));
 }
 
@@ -215,7 +216,7 @@ TEST(TPlayEngine, OkCollectsPacksOfTwoOrMoreAndBuildsMergeTasks) {
     EXPECT_EQ(ok.Packs[0].Duration, 4 * kSecond);
 
     core::TaskList list;
-    for (const QString& n : {"v1", "v2", "v3"}) {
+    for (const char* n : {"v1", "v2", "v3"}) {
         auto t = std::make_unique<core::TDVDItem>();
         t->S_file = n;
         t->Size_s = "1 MB";
