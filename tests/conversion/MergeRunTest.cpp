@@ -405,5 +405,39 @@ TEST(MergeRun, CancelInTheJoinLeavesNoPartialFile) {
     EXPECT_TRUE(QDir(rig.state.Paths.WorkDir + "MergeVideo").isEmpty());
 }
 
+TEST(MergeRun, CliMergesOnePackPerPackOption) {
+    const QString work = Q(fixtures::ScratchDir("merge_cli")) + "/work dir";
+    const QString out = Q(fixtures::ScratchDir("merge_cli_out")) + "/out dir";
+    std::string stdoutText;
+    std::string stderrText;
+    auto quote = [](const QString& s) { return "'" + s.toStdString() + "'"; };
+    const std::string cli = std::string(QUAVIX_BIN_DIR) + "/quavix-cli --workdir " + quote(work) +
+                            " merge --profile 5 --out " + quote(out) + " ";
+    const int code = RunCommand(
+        cli + quote(Q(Video("k0", "320x240", 25, 1, 2))) + " " +
+            quote(Q(Video("k1", "640x480", 25, 1, 2))) + " --pack " +
+            quote(Q(Video("k2", "320x240", 25, 1, 2))) + " " +
+            quote(Q(Video("k3", "320x240", 25, 2, 0))),
+        &stdoutText, &stderrText);
+    EXPECT_EQ(code, 0) << stderrText;
+    const QString text = Q(stdoutText);
+    EXPECT_TRUE(text.contains("2 of 2 packs merged")) << stdoutText;
+    EXPECT_EQ(QDir(out).entryList(QDir::Files),
+              (QStringList{"Merge Item 1.mp4", "Merge Item 2.mp4"}));
+    const Joined first = ReadBack(out + "/Merge Item 1.mp4");
+    // Halfway between 480 and 240 lines, the widest part's proportions: 480 x 360.
+    EXPECT_EQ(first.width, 480);
+    EXPECT_EQ(first.height, 360);
+    EXPECT_NEAR(ReadBack(out + "/Merge Item 2.mp4").duration, 3, 2 / 25.0 + 0.001);
+
+    // A pack of one file is refused with the single-video message.
+    stdoutText.clear();
+    stderrText.clear();
+    const int single = RunCommand(cli + quote(Q(Video("k0", "320x240", 25, 1, 2))), &stdoutText,
+                                  &stderrText);
+    EXPECT_EQ(single, 1);
+    EXPECT_TRUE(Q(stderrText).contains("せめて2つのビデオ")) << stderrText;
+}
+
 } // namespace
 } // namespace quavix::runtest

@@ -67,6 +67,7 @@ class TForm_INFO;
 class TForm_Set;
 class TForm_play;
 class TForm_clip;
+class TForm_merge;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -158,6 +159,8 @@ public:
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
     TForm_clip* Form_clip = nullptr;
+    TForm_merge* Form_merge = nullptr;
+    TGlyfButton* merge_button = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -260,6 +263,8 @@ private:
     void CreateWindows();
     void zvxsys_maxClick();
     void Join_checkClick(bool on);
+    // The merge list window, centred and modal; the list is repainted after.
+    void merge_buttonClick();
     void BuildConversion(conversion::ISystemActions* system);
     void BuildPlayer();
     bool PreviewRefused() const;
