@@ -49,7 +49,7 @@ struct MergeRig {
     // Opens the window and runs `act` inside it.
     int Open(const std::function<void()>& act) {
         QTimer::singleShot(0, form.get(), [&, act] {
-            QTest::qWaitFor([&] { return form->isVisible(); }, 2000);
+            (void)QTest::qWaitFor([&] { return form->isVisible(); }, 2000);
             act();
             if (form->isVisible())
                 form->reject();
@@ -73,6 +73,11 @@ struct MergeRig {
     std::unique_ptr<TForm_merge> form;
 };
 
+// A click on a skinned button, as the user gives it (a disabled one takes none).
+void Press(TGlyfButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 QStringList PartNames(const core::TDVDItem& merge) {
     QStringList names;
     for (const auto& part : merge.MergeItem)
@@ -87,12 +92,12 @@ TEST(MergeWindow, TwoPacksWithTheMouseAndButtonsBecomeTwoMergeTasks) {
         EXPECT_FALSE(rig.form->split_button->isEnabled());
         rig.ClickTile(2);
         rig.ClickTile(5, Qt::ControlModifier);
-        rig.form->merge_button->click();
+        Press(rig.form->merge_button);
         rig.ClickTile(1);
-        rig.ClickTile(3, Qt::ShiftModifier);
-        rig.form->merge_button->click();
+        rig.ClickTile(4, Qt::ShiftModifier); // v1, v3, v4: v2 is in the first pack
+        Press(rig.form->merge_button);
         rig.ClickTile(6);
-        rig.form->add_button->click(); // into the selected (second) pack
+        Press(rig.form->add_button); // into the selected (second) pack
         rig.ClickTile(3);
         EXPECT_TRUE(rig.form->prev_button->isEnabled());
         EXPECT_TRUE(rig.form->remove_button->isEnabled());
@@ -101,7 +106,7 @@ TEST(MergeWindow, TwoPacksWithTheMouseAndButtonsBecomeTwoMergeTasks) {
         const QString shots = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
         QDir().mkpath(shots);
         rig.form->grab().save(shots + "merge_window.png");
-        rig.form->OK_BUTTON->click();
+        Press(rig.form->OK_BUTTON);
     });
     ASSERT_EQ(rig.tasks.Count(), 3); // task 7 (unticked) and the two merge tasks
     EXPECT_TRUE(rig.mergeFlag);
@@ -123,9 +128,9 @@ TEST(MergeWindow, TwoPacksWithTheMouseAndButtonsBecomeTwoMergeTasks) {
         EXPECT_EQ(rig.form->Engine().PackCount(), 2);
         EXPECT_EQ(rig.form->Engine().FreeTileCount(), 0);
         rig.form->Engine().select_bar(0);
-        rig.form->split_button->click();
+        Press(rig.form->split_button);
         EXPECT_EQ(rig.form->Engine().PackCount(), 1);
-        rig.form->cancel_button->click();
+        Press(rig.form->cancel_button);
     });
     EXPECT_EQ(rig.prompt.questions, QStringList{kMergeSaveQuestion});
     EXPECT_EQ(rig.form->Saved().PackCount(), 2);
@@ -137,10 +142,10 @@ TEST(MergeWindow, PackOfOneVideoGetsTheSingleVideoMessage) {
     rig.Open([&] {
         rig.ClickTile(1);
         rig.ClickTile(2, Qt::ControlModifier);
-        rig.form->merge_button->click();
+        Press(rig.form->merge_button);
         rig.ClickTile(3);
-        rig.form->merge_button->click();
-        rig.form->OK_BUTTON->click();
+        Press(rig.form->merge_button);
+        Press(rig.form->OK_BUTTON);
     });
     EXPECT_EQ(rig.prompt.messages, QStringList{conversion::kMergeSingleVideo});
     int merges = 0;
