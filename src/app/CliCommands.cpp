@@ -2,6 +2,7 @@
 
 #include "app/CliDvd.h"
 #include "app/CliFrame.h"
+#include "app/CliMerge.h"
 #include "app/CliSession.h"
 #include "app/CliSubtitles.h"
 #include "app/CliUpload.h"
@@ -299,6 +300,11 @@ QString CliHelpText() {
         "  quavix-cli [--workdir DIR] convert --dvd PATH --title N [--profile N]\n"
         "             [--set NAME=VALUE]... [--out DIR]\n"
         "      Converts title N of the DVD (its number in the all-titles list).\n"
+        "  quavix-cli [--workdir DIR] merge [--profile N] [--set NAME=VALUE]... [--out DIR]\n"
+        "             FILE1 FILE2 [FILE...] [--pack FILE FILE...]...\n"
+        "      Joins the files into one \"Merge Item N\" file per pack (--pack starts the\n"
+        "      next pack): the parts are converted with common settings, then joined\n"
+        "      without re-encoding. Exit status 0 when every pack was merged.\n"
         "\n"
         "options:\n"
         "  --workdir DIR   working folder (settings, user profiles, merge and subtitle\n"
@@ -355,7 +361,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
                                       QStringLiteral("options"), QStringLiteral("convert"),
                                       QStringLiteral("frame"), QStringLiteral("subtitles"),
-                                      QStringLiteral("dvd"), QStringLiteral("upload")};
+                                      QStringLiteral("dvd"), QStringLiteral("upload"),
+                                      QStringLiteral("merge")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -385,6 +392,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         code = Dvd(args, session, out, err);
     else if (args.command == QLatin1String("frame"))
         code = Frame(args, session, out, err);
+    else if (args.command == QLatin1String("merge"))
+        code = Merge(args, session, out, err);
     else
         code = Convert(args, upload, session, out, err);
     out.flush();

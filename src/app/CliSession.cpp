@@ -83,6 +83,8 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
         } else if (a == QLatin1String("--subtitle")) {
             if (!value(parsed.subtitle))
                 return false;
+        } else if (a == QLatin1String("--pack")) {
+            parsed.packStarts << static_cast<int>(parsed.files.size());
         } else if (a == QLatin1String("--set")) {
             if (!value(text))
                 return false;

@@ -44,6 +44,8 @@ struct CliArgs {
     int title = -1;  // convert --dvd: the title's number in the all-titles list
     int dvdAll = -1; // dvd: 1 --all, 0 --main, -1 the stored load mode
     QStringList files;
+    // merge: where a further pack starts in files (each --pack).
+    QList<int> packStarts;
 };
 
 // "\r" stands for a line break in the program's messages.

@@ -117,6 +117,8 @@ void Runner::run_buttonClick() {
     m_threadTotal = 0;
     if (m_firstBatch) {
         m_mergeList.clear();
+        m_packFailures.clear();
+        m_packsTold.clear();
         m_dvdAttempted.clear();
         m_lastCompletion = {};
         const QString mergeDir = m_ctx.State.Paths.WorkDir + QStringLiteral("MergeVideo/");
@@ -364,8 +366,13 @@ void Runner::QueueMergeTask(int listIndex, core::TDVDItem& task) {
         }
         const TInputOptions input = OptionBuilder::GetInputOptions(part);
         const int t = AddFileTask(input, output, wav, true, common.Options);
-        if (t >= 0)
+        if (t >= 0) {
             AppendJob(t, listIndex, true, s, output.FileName);
+        } else {
+            // Its name was taken for the merge list already: the pack cannot be complete.
+            m_mergeList.removeAll(output.FileName);
+            PartFailed(listIndex, part, Utf8(m_ctx.Encoder.LastErrMsg()));
+        }
         part.Merge = false;
         ++counter;
     }
@@ -595,7 +602,8 @@ void Runner::Timer1Timer() {
     core::TaskList& tasks = m_ctx.State.Tasks;
     std::set<int> mergeTasks;
     for (const TJobEntry& job : m_jobs) {
-        if (job.IsSegment)
+        // Parts still in the engine; in the join phase the join's own progress shows.
+        if (job.IsSegment && job.TaskIndex >= 0)
             mergeTasks.insert(job.ListIndex);
     }
     for (int listIndex : mergeTasks) {
@@ -712,10 +720,13 @@ void Runner::TaskEnded(const engine::TTerminateInfo& info) {
         job->Failed = true;
         MarkTaskFailed(*task);
         if (job->IsSegment) {
-            if (core::TDVDItem* part = RecordOf(*job))
+            if (core::TDVDItem* part = RecordOf(*job)) {
                 MarkTaskFailed(*part);
+                PartFailed(job->ListIndex, *part, job->Error);
+                m_packsTold.insert(job->ListIndex);
+            }
         }
-        ShowFailure(TaskFailedMessage(job->OutputFile));
+        ShowFailure(FailureText(*job, *task));
         m_ctx.View.RestoreControls();
     }
     m_ctx.View.Repaint();
@@ -757,7 +768,8 @@ void Runner::QueueEnded() {
             }
         }
     }
-    if (m_mergeList.size() >= 2) {
+    // A pack with a failed part goes through the join phase too, to be reported as failed.
+    if (!m_mergeList.isEmpty() || !m_packFailures.empty()) {
         m_state = RunState::Merging;
         m_ctx.View.StartMergeTimer();
         m_ctx.View.SetProgressTimer(true);
@@ -811,13 +823,15 @@ void Runner::FinishRun() {
 // ---- cancel ---------------------------------------------------------------------------
 
 void Runner::cancel_buttonClick() {
-    if (m_state != RunState::Running)
+    if (m_state != RunState::Running && m_state != RunState::Merging)
         return;
     if (!m_ctx.Prompt.Confirm(kCancelQuestion))
         return;
     m_ctx.View.SetCancelButton(true, false);
     m_ctx.State.StopRequested = true;
     m_mergeList.clear(); // no join follows
+    m_packFailures.clear();
+    m_packsTold.clear();
     m_ctx.View.ShowWait();
     m_ctx.Encoder.Stop();
     m_ctx.View.CloseWait();

@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -35,6 +36,7 @@ namespace quavix::conversion {
 namespace effects {
 class FrameEffects;
 }
+struct JoinPack;
 
 inline const QString kInvalidOutputPath = QStringLiteral(
     "無効な出力パス!\r黄色のフォルダアイコンをクリックして、出力フォルダを選択してください。");
@@ -63,6 +65,8 @@ struct TJobEntry {
     QString Error;
     // The engine reported this task's end (finished, failed or cancelled).
     bool Ended = false;
+    // The join of a merge task's intermediate files (join phase).
+    bool IsJoin = false;
 };
 
 enum class RunState {
@@ -120,6 +124,10 @@ public:
     void FFEncoderPreviewBitmap(const engine::TPreviewInfo& info);
     // The output hook (an engine worker thread, one hook at a time): the task's effects.
     void FFEncoderVideoOutputHook(engine::THookInfo& info);
+
+    // Timer_merge (500 ms after the conversions ended): the join phase, one engine task per
+    // pack that joins its intermediate files without re-encoding.
+    void Timer_mergeTimer();
 
     // The end of a run once nothing more converts (also after the join phase): buttons,
     // controls, merge folder, upload window and the completion action.
@@ -184,6 +192,14 @@ private:
     void ShowFailure(const QString& text);
     void RenameRingtone();
     QString SettingsOutputFolder() const;
+    // Join phase (MergeRun.cpp).
+    void RetirePartJobs();
+    bool QueueJoin(const JoinPack& pack);
+    void FailPack(int listIndex, const QString& reason);
+    void PartFailed(int listIndex, const core::TDVDItem& part, const QString& reason);
+    void ReportUnjoinedPacks();
+    // The message of a failed task: for a merge part or a join, the pack and the reason.
+    QString FailureText(const TJobEntry& job, const core::TDVDItem& task) const;
 
     RunnerContext m_ctx;
     CompletionActions m_completion;
@@ -192,6 +208,9 @@ private:
     std::vector<int> m_hookMap;
     QStringList m_commandLog;
     QStringList m_mergeList;
+    // Merge tasks (list index) whose pack cannot be joined, with the reason in words.
+    std::map<int, QString> m_packFailures;
+    std::set<int> m_packsTold; // their failure was shown already
     QString m_lastOutput;
     QString m_mergeOptions;
     int m_threadTotal = 0;

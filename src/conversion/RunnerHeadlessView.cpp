@@ -8,8 +8,21 @@ void RunnerHeadlessView::SetProgressTimer(bool on) {
     Timer1On = on;
 }
 
+void RunnerHeadlessView::StartMergeTimer() {
+    ++MergeTimerStarts;
+    m_mergeTimerOn = true;
+    m_mergeTimerStart = std::chrono::steady_clock::now();
+}
+
 void RunnerHeadlessView::ProcessEvents() {
     m_dispatcher.WaitAndDrain(EventWait);
+    // Timer_merge stops itself on its first tick.
+    if (m_mergeTimerOn &&
+        std::chrono::steady_clock::now() - m_mergeTimerStart >= MergeTimerInterval) {
+        m_mergeTimerOn = false;
+        if (OnMergeTimer)
+            OnMergeTimer();
+    }
     if (Timer1On) {
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastTick >= TickInterval) {

@@ -49,7 +49,7 @@ public:
     void SetSubtitleWaitProgress(int percent) override { SubtitleWaitPercent = percent; }
     void CloseSubtitleWait() override { SubtitleWaitShowing = false; }
     void SetProgressTimer(bool on) override;
-    void StartMergeTimer() override { ++MergeTimerStarts; }
+    void StartMergeTimer() override;
     void EnableCloseTimer() override { CloseTimerEnabled = true; }
     void ProcessEvents() override;
     void Repaint() override { ++Repaints; }
@@ -68,6 +68,8 @@ public:
     // Scripts.
     std::function<void()> OnTick;          // Timer1's tick (the runner's Timer1Timer)
     std::function<void()> OnProcessEvents; // after the posted events of each round
+    std::function<void()> OnMergeTimer;    // Timer_merge's one tick (Runner::Timer_mergeTimer)
+    std::chrono::milliseconds MergeTimerInterval{500};
     std::chrono::milliseconds TickInterval{1000};
     std::chrono::milliseconds EventWait{20};
     bool CancelAnalysis = false;
@@ -102,6 +104,8 @@ public:
 private:
     engine::QueueDispatcher& m_dispatcher;
     std::chrono::steady_clock::time_point m_lastTick;
+    bool m_mergeTimerOn = false;
+    std::chrono::steady_clock::time_point m_mergeTimerStart;
 };
 
 } // namespace quavix::conversion

@@ -39,6 +39,16 @@ public:
     void ActivateAll(ITaskListHost& host);
     void DeactivateAll(ITaskListHost& host);
 
+    // Moves a task out of, or into, the list without touching any window: merge packs take
+    // their parts out and give them back when they are dissolved.
+    std::unique_ptr<TDVDItem> Take(int index) {
+        auto task = m_items.Take(index);
+        if (SelectedIndex >= Count())
+            SelectedIndex = Count() - 1;
+        return task;
+    }
+    TDVDItem* Append(std::unique_ptr<TDVDItem> task) { return m_items.Add(std::move(task)); }
+
     // Frees every task without touching any window (shutdown).
     void FreeAll() { m_items.Clear(); }
 

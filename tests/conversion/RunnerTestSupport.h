@@ -158,6 +158,11 @@ struct RunRig {
         };
         runner = std::make_unique<Runner>(context);
         view.TickInterval = std::chrono::milliseconds(200);
+        view.OnMergeTimer = [this] {
+            if (OnJoinPhase)
+                OnJoinPhase();
+            runner->Timer_mergeTimer();
+        };
         view.OnTick = [this] {
             runner->Timer1Timer();
             for (const auto& task : state.Tasks)
@@ -220,6 +225,8 @@ struct RunRig {
     std::unique_ptr<Runner> runner;
     QStringList timeTexts;
     QStringList cueReads;
+    // Called as Timer_merge fires, before the join phase takes over.
+    std::function<void()> OnJoinPhase;
 };
 
 // Runs a command through the shell; answers its exit status, with stdout and stderr.

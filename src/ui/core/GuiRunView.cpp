@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 
 namespace quavix::ui {
 
@@ -142,6 +143,14 @@ void GuiRunView::AddToUploadList(const QString& file) {
 
 void GuiRunView::ShowUploadWindow() {
     m_w.Form_Network->ShowAndUploadAll();
+}
+
+void GuiRunView::StartMergeTimer() {
+    // Timer_merge: one tick, 500 ms after the last conversion of the run ended.
+    QTimer::singleShot(500, &m_w, [this] {
+        if (m_runner)
+            m_runner->Timer_mergeTimer();
+    });
 }
 
 } // namespace quavix::ui

@@ -1,8 +1,8 @@
 #pragma once
 // The runner's view of the main window: the run and cancel buttons, Timer1, the busy
 // cursor, the wait window (analysis and cancel), the subtitle wait window and the finish
-// window, and the network window's automatic upload. The merge join belongs to a feature
-// that is not part of this window yet; the runner's call leaves the window as it is.
+// window, the network window's automatic upload, and Timer_merge, which hands the join of
+// merge tasks to the runner.
 #include "conversion/RunView.h"
 #include "ui/core/ControlsLock.h"
 
@@ -21,7 +21,7 @@ public:
     explicit GuiRunView(TDvdVideoConverter& window);
 
     // The runner whose last output the finish window offers to show.
-    void SetRunner(const conversion::Runner* runner) { m_runner = runner; }
+    void SetRunner(conversion::Runner* runner) { m_runner = runner; }
 
     void SetRunButton(bool visible, bool enabled) override;
     void SetCancelButton(bool visible, bool enabled) override;
@@ -39,7 +39,7 @@ public:
     void SetSubtitleWaitProgress(int percent) override;
     void CloseSubtitleWait() override;
     void SetProgressTimer(bool on) override;
-    void StartMergeTimer() override {}
+    void StartMergeTimer() override;
     void EnableCloseTimer() override;
     void ProcessEvents() override;
     void Repaint() override;
@@ -51,7 +51,7 @@ public:
 
 private:
     TDvdVideoConverter& m_w;
-    const conversion::Runner* m_runner = nullptr;
+    conversion::Runner* m_runner = nullptr;
     ControlsLock m_lock;
     QString m_waitText;
     bool m_busy = false;

@@ -40,6 +40,7 @@
 #include "ui/editing/TForm_clip.h"
 #include "ui/editing/TForm_crop.h"
 #include "ui/editing/TForm_edit.h"
+#include "ui/editing/TForm_merge.h"
 #include "ui/editing/TForm_play.h"
 #include "ui/extras/TForm_Network.h"
 #include "ui/extras/UpdateController.h"
@@ -231,6 +232,8 @@ void TDvdVideoConverter::BuildConversion(conversion::ISystemActions* system) {
 void TDvdVideoConverter::BuildPlayer() {
     m_player = std::make_unique<editing::EnginePreviewPlayer>(m_registry.get(), m_dispatcher.get());
     Form_play = new TForm_play(*m_player, m_registry.get(), Form_wait, this);
+    Form_merge = new TForm_merge(m_state.Paths.AppDir, this, m_state.Tasks, m_state.Profiles,
+                                 *m_prompt, Controls.Join_check);
     Form_play->DvdCurrentTask = [this] { return m_state.Tasks.Selected(); };
     // The same drawing as the conversion's input hook: the preview shows what will be burnt in.
     Form_play->DrawSubtitles = [](engine::TBitmap& b, core::TDVDItem& task, int64_t pts) {
@@ -540,6 +543,22 @@ void TDvdVideoConverter::BuildTitleBar() {
     Ftp_upload->LoadPicture(SkinPath(QStringLiteral("btn_ftp")));
     Ftp_upload->move(546, 12);
     connect(Ftp_upload, &TGlyfButton::clicked, this, [this] { Form_Network->ShowForUpload(); });
+    merge_button = new TGlyfButton(this);
+    merge_button->setObjectName(QStringLiteral("merge_button"));
+    merge_button->LoadPicture(SkinPath(QStringLiteral("btn_dialog")));
+    merge_button->SetText(QStringLiteral("マージリスト"));
+    merge_button->SetTextColor(Qt::white);
+    merge_button->SetTextSize(12);
+    merge_button->setGeometry(262, 66, 96, 26);
+    connect(merge_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::merge_buttonClick);
+}
+
+void TDvdVideoConverter::merge_buttonClick() {
+    if (!Form_merge)
+        return;
+    Form_merge->Open();
+    Join_check->setChecked(Controls.Join_check);
+    Repaint();
 }
 
 void TDvdVideoConverter::BuildListArea() {
@@ -977,8 +996,14 @@ void TDvdVideoConverter::Repaint() {
 
 // The merge list and downloads live in their own windows; with none of them open there
 // is nothing of theirs to update here.
-void TDvdVideoConverter::RemoveMergeBar(int) {}
-void TDvdVideoConverter::RemoveMergeCandidate(const QString&) {}
+void TDvdVideoConverter::RemoveMergeBar(int mergeIndex) {
+    if (Form_merge)
+        Form_merge->DelBar(mergeIndex);
+}
+void TDvdVideoConverter::RemoveMergeCandidate(const QString& sourceFile) {
+    if (Form_merge)
+        Form_merge->Delplayer(sourceFile);
+}
 void TDvdVideoConverter::StopDownload(core::TDVDItem&) {}
 void TDvdVideoConverter::StopPreview() {
     m_player->Stop(false);

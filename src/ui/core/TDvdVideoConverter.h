@@ -71,6 +71,7 @@ class TForm_Network;
 class UpdateController;
 class TForm_edit;
 class TForm_crop;
+class TForm_merge;
 class TipsPrompt;
 class QtEventDispatcher;
 class GuiRunView;
@@ -167,6 +168,8 @@ public:
     UpdateController* Update = nullptr;
     TForm_edit* Form_edit = nullptr;
     TForm_crop* Form_crop = nullptr;
+    TForm_merge* Form_merge = nullptr;
+    TGlyfButton* merge_button = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -269,6 +272,8 @@ private:
     void CreateWindows();
     void zvxsys_maxClick();
     void Join_checkClick(bool on);
+    // The merge list window, centred and modal; the list is repainted after.
+    void merge_buttonClick();
     void BuildConversion(conversion::ISystemActions* system);
     void BuildPlayer();
     bool PreviewRefused() const;

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# quavix-cli merge of three 720p clips against converting the same clips with quavix-cli
+# convert plus joining the results with the ffmpeg tool's concat demuxer (-c copy): wall
+# times and their ratio (goal: merge <= 1.1 x (convert + concat)). The join phase itself
+# only copies packets, so the difference is the join's share.
+# DURATION (seconds per clip, default 60) and RUNS (default 3) may be set.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+DURATION=${DURATION:-60}
+RUNS=${RUNS:-3}
+CLI="$BUILD/bin/quavix-cli"
+WORK="$BUILD/bench-fixtures/merge"
+mkdir -p "$WORK/clips"
+CLIPS=()
+for i in 1 2 3; do
+    clip="$WORK/clips/part${i}_720p_${DURATION}s.mp4"
+    if [ ! -s "$clip" ]; then
+        ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=s=1280x720:r=25:d=$DURATION" \
+            -f lavfi -i "sine=f=$((300 + 40 * i)):r=48000:d=$DURATION" -ac 2 -c:v libx264 \
+            -preset veryfast -b:v 3000k -c:a aac -b:a 128k -shortest "$clip"
+    fi
+    CLIPS+=("$clip")
+done
+
+now() { date +%s.%N; }
+best_merge=999999
+best_parts=999999
+best_concat=999999
+for run in $(seq "$RUNS"); do
+    rm -rf "$WORK/out" "$WORK/work"
+    t0=$(now)
+    "$CLI" --workdir "$WORK/work" merge --profile 5 --out "$WORK/out/merge" "${CLIPS[@]}" \
+        >/dev/null 2>&1
+    t1=$(now)
+    "$CLI" --workdir "$WORK/work" convert --profile 5 --out "$WORK/out/parts" "${CLIPS[@]}" \
+        >/dev/null 2>&1
+    t2=$(now)
+    : >"$WORK/list.txt"
+    for f in "$WORK"/out/parts/*.mp4; do echo "file '$PWD/$f'" >>"$WORK/list.txt"; done
+    ffmpeg -nostdin -loglevel error -y -f concat -safe 0 -i "$WORK/list.txt" -c copy \
+        "$WORK/out/concat.mp4"
+    t3=$(now)
+    best_merge=$(echo "m=$t1-$t0; if (m<$best_merge) m else $best_merge" | bc -l)
+    best_parts=$(echo "m=$t2-$t1; if (m<$best_parts) m else $best_parts" | bc -l)
+    best_concat=$(echo "m=$t3-$t2; if (m<$best_concat) m else $best_concat" | bc -l)
+done
+ls "$WORK/out/merge"
+printf 'merge (convert + join):       %.2f s\n' "$best_merge"
+printf 'convert parts:                %.2f s\n' "$best_parts"
+printf 'ffmpeg concat -c copy:        %.2f s\n' "$best_concat"
+printf 'ratio merge / (parts+concat): %.3f (goal <= 1.1)\n' \
+    "$(echo "$best_merge / ($best_parts + $best_concat)" | bc -l)"
