@@ -1,5 +1,6 @@
 #include "app/CliCommands.h"
 
+#include "app/CliDownload.h"
 #include "app/CliFrame.h"
 #include "app/CliSession.h"
 #include "app/CliSubtitles.h"
@@ -277,6 +278,11 @@ QString CliHelpText() {
         "      The cues an .srt or .ass file gives for burning in (JSON: Style, Start, Ends\n"
         "      in microseconds, Font, Alignment, scale, Text). Exit status 1 when the file\n"
         "      cannot be read.\n"
+        "  quavix-cli [--workdir DIR] download [--link-service URL] [--json] URL\n"
+        "      The versions the link service offers for a video page (index, line, link).\n"
+        "  quavix-cli [--workdir DIR] download --choose N [--out DIR] [--json] URL\n"
+        "      Downloads version N into DIR (default: the stored download folder), joins a\n"
+        "      video-only version with the audio version and prints the task it becomes.\n"
         "\n"
         "options:\n"
         "  --workdir DIR   working folder (settings, user profiles, merge and subtitle\n"
@@ -298,6 +304,10 @@ QString CliHelpText() {
         "                  \"サブタイトルの追加\"); a file that cannot be read fails the run\n"
         "  --batch N       tasks converted at once, 1-10, 0 automatic (same as\n"
         "                  --set ComboBox2=N)\n"
+        "  --choose N      download: the version to fetch\n"
+        "  --link-service URL\n"
+        "                  download: the link service's address (default: setting\n"
+        "                  LinkService, else our own service started on loopback)\n"
         "  --json          JSON output\n"
         "  --help          this text\n"
         "\n"
@@ -320,7 +330,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
                                       QStringLiteral("options"), QStringLiteral("convert"),
-                                      QStringLiteral("frame"), QStringLiteral("subtitles")};
+                                      QStringLiteral("frame"), QStringLiteral("subtitles"),
+                                      QStringLiteral("download")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -346,6 +357,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         code = Options(args, session, out, err);
     else if (args.command == QLatin1String("frame"))
         code = Frame(args, session, out, err, nullptr);
+    else if (args.command == QLatin1String("download"))
+        code = Download(args, session, out, err);
     else
         code = Convert(args, session, out, err);
     out.flush();

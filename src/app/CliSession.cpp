@@ -65,6 +65,16 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
                 error = QStringLiteral("--at: microseconds from the start expected, not ") + text;
                 return false;
             }
+        } else if (a == QLatin1String("--choose")) {
+            if (!value(text))
+                return false;
+            if (!ParseInt(text, parsed.choose) || parsed.choose < 0) {
+                error = QStringLiteral("--choose: a version number expected, not ") + text;
+                return false;
+            }
+        } else if (a == QLatin1String("--link-service")) {
+            if (!value(parsed.linkService))
+                return false;
         } else if (a == QLatin1String("--out")) {
             if (!value(parsed.out))
                 return false;

@@ -40,6 +40,8 @@ struct CliArgs {
     int batch = -1;
     int64_t at = -1; // microseconds (frame)
     QString subtitle; // a subtitle file burnt into every task
+    int choose = -1;  // download: the version to fetch
+    QString linkService;
     QStringList files;
 };
 

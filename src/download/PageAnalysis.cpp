@@ -18,7 +18,9 @@ QString ServicePage(const QString& base, int mode) {
     return b + (mode == 1 ? QStringLiteral("youtube") : QStringLiteral("site"));
 }
 
-QString Unescape(const QString& text) {
+} // namespace
+
+QString UnescapeEntities(const QString& text) {
     QString t = text;
     t.replace(QLatin1String("&quot;"), QLatin1String("\""));
     t.replace(QLatin1String("&#39;"), QLatin1String("'"));
@@ -28,8 +30,6 @@ QString Unescape(const QString& text) {
     t.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return t;
 }
-
-} // namespace
 
 QString OpenGraphValue(const QString& page, const QString& property) {
     const QString marker =
@@ -44,7 +44,7 @@ QString OpenGraphValue(const QString& page, const QString& property) {
         const qsizetype to = close - 1;
         if (close < 0 || to <= from)
             return {};
-        return Unescape(line.mid(from, to - from));
+        return UnescapeEntities(line.mid(from, to - from));
     }
     return {};
 }

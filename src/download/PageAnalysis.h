@@ -93,6 +93,9 @@ private:
     HtmlDocument m_page; // the service page of the running analysis
 };
 
+// The five entities a page writes for quotes, angle brackets and ampersands.
+QString UnescapeEntities(const QString& text);
+
 // The address between a 29-character Open Graph marker and the character before the
 // line's first ">", from the first line holding the marker; empty when there is none.
 QString OpenGraphValue(const QString& page, const QString& property);

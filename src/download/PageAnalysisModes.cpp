@@ -168,13 +168,11 @@ bool PageAnalysis::ReadSiteInfo(const HtmlDocument& doc, AnalysisResult& r) cons
         const qsizetype gt = rest.indexOf(QLatin1Char('>'), anchor);
         const qsizetype lt = gt < 0 ? -1 : rest.indexOf(QLatin1Char('<'), gt);
         if (lt > gt)
-            r.VideoTitle = CleanTitle(rest.mid(gt + 1, lt - gt - 1).replace(
-                QLatin1String("&amp;"), QLatin1String("&")));
+            r.VideoTitle = CleanTitle(UnescapeEntities(rest.mid(gt + 1, lt - gt - 1)));
     }
     if (picture.isEmpty())
         return false;
-    picture.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    FetchThumbnail(picture, r); // a picture that does not arrive leaves the default one
+    FetchThumbnail(UnescapeEntities(picture), r); // a picture that does not arrive leaves the default one
     return true;
 }
 

@@ -69,10 +69,11 @@ TEST(SetupKeys, TableDefaults) {
         {"DownFilePath", paths.WorkDir + "Download_Video/"},
         {"FtpPort", "21"},
         {"AutoFtp", "0"},
+        {"LinkService", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(setup.DefaultText(c.key), c.expected) << c.key;
-    EXPECT_EQ(SetupKeyTable().size(), 21u);
+    EXPECT_EQ(SetupKeyTable().size(), 22u);
     EXPECT_EQ(setup.ReadInteger("CpuCore"), 7);
     EXPECT_TRUE(setup.ReadBool("Sound"));
     EXPECT_EQ(SetupSettings(paths, 1).ReadInteger("CpuCore"), 0);
