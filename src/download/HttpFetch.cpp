@@ -16,11 +16,22 @@ struct CurlGlobal {
 struct Collect {
     HttpResponse* Response;
     const HttpRequest* Request;
+    CURL* Curl;
+    bool HeadersDone = false;
 };
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* c = static_cast<Collect*>(user);
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * count)).trimmed();
+    if (line.isEmpty() && c->Request->HeadersOnly) {
+        long status = 0;
+        curl_easy_getinfo(c->Curl, CURLINFO_RESPONSE_CODE, &status);
+        // The end of the headers is all a size query needs (never wait for a body).
+        if (status >= 200) {
+            c->HeadersDone = true;
+            return 0;
+        }
+    }
     // A new status line (after a 100 Continue or a followed redirect) starts afresh.
     if (line.startsWith("HTTP/")) {
         c->Response->Location.clear();
@@ -71,7 +82,7 @@ HttpResponse Perform(const HttpRequest& request) {
     }
     CURL* h = curl.get();
     const QByteArray url = request.Url.toUtf8();
-    Collect collect{&response, &request};
+    Collect collect{&response, &request, h};
     SlistPtr headers(nullptr, &curl_slist_free_all);
     for (const QByteArray& line : request.Headers)
         headers.reset(curl_slist_append(headers.release(), line.constData()));
@@ -104,7 +115,8 @@ HttpResponse Perform(const HttpRequest& request) {
     char* effective = nullptr;
     curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
     response.EffectiveUrl = effective ? QString::fromUtf8(effective) : request.Url;
-    const bool cutOnPurpose = code == CURLE_WRITE_ERROR && request.HeadersOnly;
+    const bool cutOnPurpose =
+        code == CURLE_WRITE_ERROR && request.HeadersOnly && collect.HeadersDone;
     response.Transport = response.Status > 0 && (code == CURLE_OK || cutOnPurpose);
     if (code != CURLE_OK && !cutOnPurpose)
         response.Error = QString::fromUtf8(curl_easy_strerror(code));

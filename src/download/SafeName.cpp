@@ -1,15 +1,17 @@
 #include "download/SafeName.h"
 
+#include <QList>
+
 namespace quavix::download {
 
 QString CleanTitle(const QString& title, int maxChars) {
     QString out;
-    for (const QChar c : title) {
+    // Per character, not per UTF-16 unit: an emoji becomes one "_".
+    for (const char32_t u : title.toUcs4()) {
         if (out.size() >= maxChars)
             break;
-        const char16_t u = c.unicode();
         const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9');
-        out += keep ? c : QLatin1Char('_');
+        out += keep ? QChar(static_cast<char16_t>(u)) : QLatin1Char('_');
     }
     return out;
 }
