@@ -130,6 +130,14 @@ TransferOutcome TransferFile(const QString& url, const QString& target, int64_t 
     long status = 0;
     for (int attempt = 0;; ++attempt) {
         code = Request(address, a, a.Written, &status);
+        // A server without range requests: start the file afresh on the next attempt.
+        if (code == CURLE_RANGE_ERROR && attempt < kMaxResumes && !stop.load()) {
+            file.resize(0);
+            file.seek(0);
+            a.Written = 0;
+            ++out.Resumes;
+            continue;
+        }
         if (code == CURLE_OK || stop.load() || !a.Refused.isEmpty() || !Resumable(code) ||
             attempt >= kMaxResumes)
             break;

@@ -101,11 +101,14 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send(200, data, ctype)
 
-    def cut(self, announce, send):
-        """Announces `announce` bytes and sends `send`, then closes."""
-        self.send_response(200)
+    def cut(self, announce, send, start=0):
+        """Announces `announce` bytes (from `start` on) and sends `send`, then closes."""
+        self.send_response(206 if start else 200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(announce))
+        if start:
+            total = start + announce
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, total - 1, total))
         self.end_headers()
         self.wfile.write(b"x" * send)
         self.wfile.flush()
@@ -156,7 +159,7 @@ class Handler(BaseHTTPRequestHandler):
         elif path.startswith("/fewer/"):
             n = int(path[7:])
             start = self.range_start()
-            self.cut(n - start, (n - start) // 2)
+            self.cut(n - start, (n - start) // 2, start)
         elif path.startswith("/drop/"):
             if self.range_start() > 0:
                 self.media(path[6:])
