@@ -67,6 +67,9 @@ void PageAnalysis::Report(AnalysisResult& r, int percent, const QString& status)
 }
 
 std::optional<HtmlDocument> PageAnalysis::Load(const HttpRequest& request) const {
+    m_requests << QString::fromLatin1(request.Method) + QLatin1Char(' ') + request.Url +
+                      (request.Body.isEmpty() ? QString()
+                                              : QLatin1Char(' ') + QString::fromUtf8(request.Body));
     const HttpResponse response = Perform(request);
     if (!response.Transport || response.Status >= 400 || !response.Error.isEmpty())
         return std::nullopt;
@@ -101,6 +104,13 @@ AnalysisResult PageAnalysis::ErrorEnd(AnalysisResult r, int percent, const QStri
 }
 
 AnalysisResult PageAnalysis::Run(const QString& typedAddress) {
+    m_requests.clear();
+    AnalysisResult r = Analyse(typedAddress);
+    r.Requests = m_requests;
+    return r;
+}
+
+AnalysisResult PageAnalysis::Analyse(const QString& typedAddress) {
     AnalysisResult r;
     const QString typed = typedAddress.trimmed();
     const QString address = m_setup.Sites ? m_setup.Sites->Rewrite(typed) : typed;

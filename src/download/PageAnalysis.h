@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -58,6 +59,7 @@ struct AnalysisResult {
     QByteArray Thumbnail; // picture bytes as fetched; empty when none
     bool HasThumbnail = false;
     QString Reason; // for logs and the command line: what went wrong
+    QStringList Requests; // the pages the hidden browser asked for: "METHOD url [body]"
 };
 
 struct AnalysisSetup {
@@ -76,6 +78,7 @@ public:
     AnalysisResult Run(const QString& typedAddress);
 
 private:
+    AnalysisResult Analyse(const QString& typedAddress);
     bool Wait(int ms) const;
     void Report(AnalysisResult& r, int percent, const QString& status = {}) const;
     std::optional<HtmlDocument> Load(const HttpRequest& request) const;
@@ -91,6 +94,7 @@ private:
 
     AnalysisSetup m_setup;
     HtmlDocument m_page; // the service page of the running analysis
+    mutable QStringList m_requests;
 };
 
 // The five entities a page writes for quotes, angle brackets and ampersands.

@@ -26,7 +26,7 @@ WATCH = """<html><head>
 <meta property="og:image" content="http://127.0.0.1:{port}/media/dl_thumb.png">
 </head><body>
 <video controls>
-<source src="/media/dl_video.mp4" type='video/mp4; codecs="avc1.64001F"' width="{w}" height="{h}">
+<source src="{vsrc}" type='video/mp4; codecs="avc1.64001F"' width="{w}" height="{h}">
 <source src="/media/dl_audio.m4a" type='audio/mp4; codecs="mp4a.40.2"'>
 </video></body></html>
 """
@@ -34,7 +34,7 @@ WATCH = """<html><head>
 PLAIN = """<html><head>
 <meta property="og:title" content="Plain clip">
 </head><body>
-<video controls><source src="/media/{name}" type="video/mp4" width="320" height="240"></video>
+<video controls><source src="{src}" type="video/mp4" width="320" height="240"></video>
 </body></html>
 """
 
@@ -125,10 +125,12 @@ class Handler(BaseHTTPRequestHandler):
             vid = query.get("v", ["x"])[0]
             title = {"long": "L" * 500, "odd": 'a/b\\c "q" ../日本語 \U0001F600'}.get(vid, "Test clip " + vid)
             size = {"big": (3840, 2160)}.get(vid, (320, 240))
-            body = WATCH.format(title=title.replace('"', "&quot;"), port=p, w=size[0], h=size[1])
+            vsrc = query.get("vsrc", ["/media/dl_video.mp4"])[0]
+            body = WATCH.format(title=title.replace('"', "&quot;"), port=p, w=size[0], h=size[1],
+                                vsrc=vsrc)
             self.send(200, body.encode())
         elif path == "/plain":
-            self.send(200, PLAIN.format(name=query.get("name", ["dl_clip.mp4"])[0]).encode())
+            self.send(200, PLAIN.format(src=query.get("src", ["/media/dl_clip.mp4"])[0]).encode())
         elif path == "/get_video_info":
             self.send(200, b"status=ok&video_id=" + query.get("video_id", [""])[0].encode(),
                       "text/plain")
