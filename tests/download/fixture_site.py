@@ -177,9 +177,9 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             try:
                 for _ in range(100000):
-                    self.wfile.write(b"s" * 1024)
+                    self.wfile.write(b"s" * 8192)
                     self.wfile.flush()
-                    time.sleep(0.2)
+                    time.sleep(0.1)
             except (BrokenPipeError, ConnectionResetError):
                 pass
             self.close_connection = True

@@ -23,6 +23,9 @@
 #include "ui/core/GuiRunView.h"
 #include "ui/core/QtEventDispatcher.h"
 #include "ui/core/TForm_Tips.h"
+#include "ui/download/DownloadCenter.h"
+#include "ui/download/TForm_download.h"
+#include "download/DownloadTaskConversion.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
 #include "ui/dialogs/MakerAddresses.h"
@@ -114,6 +117,8 @@ TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outp
     CreateWindows();
     Timer1.setInterval(1000);
     BuildConversion(system);
+    m_downloads = std::make_unique<DownloadCenter>(*this, *m_dispatcher);
+    Form_download = new TForm_download(*this, *m_downloads);
 
     if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
         Getpng(m_state.Profiles.CurrentIndex);
@@ -125,6 +130,9 @@ TDvdVideoConverter::~TDvdVideoConverter() {
     Timer1.stop();
     m_player->Stop(true);
     m_encoder->Stop();
+    delete Form_download; // its analysis thread ends first
+    Form_download = nullptr;
+    m_downloads->StopAll();
     m_state.Shutdown();
 }
 
@@ -652,6 +660,9 @@ void TDvdVideoConverter::BuildMenus() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    QAction* addUrl = PopupMenu2->addAction(QStringLiteral("URLの追加"));
+    addUrl->setObjectName(QStringLiteral("DOWNLOAD_VIDEO"));
+    connect(addUrl, &QAction::triggered, this, &TDvdVideoConverter::DOWNLOAD_VIDEOClick);
     QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
     downloadList->setObjectName(QStringLiteral("DownloadList1"));
     PopupMenu2->addSeparator();
@@ -832,6 +843,10 @@ void TDvdVideoConverter::StopConversions() {
 }
 
 void TDvdVideoConverter::closeEvent(QCloseEvent* e) {
+    if (!m_downloads->MayClose()) {
+        e->ignore();
+        return;
+    }
     if (IsConverting()) {
         // Cancel leaves the run exactly as it was: no stop flag, nothing stopped.
         if (!Confirm(kConfirmQuitWhileConverting)) {
@@ -899,7 +914,44 @@ void TDvdVideoConverter::Repaint() {
 // is nothing of theirs to update here.
 void TDvdVideoConverter::RemoveMergeBar(int) {}
 void TDvdVideoConverter::RemoveMergeCandidate(const QString&) {}
-void TDvdVideoConverter::StopDownload(core::TDVDItem&) {}
+void TDvdVideoConverter::StopDownload(core::TDVDItem& task) {
+    if (task.DownloadThread)
+        task.DownloadThread->Stop();
+    task.DownloadThread = nullptr;
+}
+
+void TDvdVideoConverter::DOWNLOAD_VIDEOClick() {
+    if (m_state.DVDMode || std::any_of(m_state.Tasks.begin(), m_state.Tasks.end(),
+                                       [](const auto& t) { return t->DVDMAIN; })) {
+        if (!Confirm(conversion::kConfirmReplaceDvd))
+            return;
+        for (int i = m_state.Tasks.Count() - 1; i >= 0; --i) {
+            if (m_state.Tasks[i]->DVDMAIN) {
+                m_state.Tasks.SelectedIndex = i;
+                m_state.Tasks.RemoveSelected(*this);
+            }
+        }
+    }
+    m_state.DVDMode = false;
+    Join_check->setEnabled(true);
+    Form_download->CentreOnOwner();
+    Form_download->exec();
+    Repaint();
+    SetClearEnabled(!m_state.Tasks.IsEmpty());
+}
+
+bool TDvdVideoConverter::ConvertDownloadedTask(core::TDVDItem& task, const QString& path,
+                                               QString* reason) {
+    if (!download::ConvertDownloadedTask(task, path, *m_probe, m_state.Tasks.Count(), reason))
+        return false;
+    ShowSelectedTask(task);
+    if (!IsConverting()) {
+        run_button->show();
+        run_button->setEnabled(true);
+    }
+    Repaint();
+    return true;
+}
 void TDvdVideoConverter::StopPreview() {
     m_player->Stop(false);
 }

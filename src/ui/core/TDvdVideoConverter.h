@@ -74,6 +74,8 @@ class QualityPanel;
 class CompressionPanel;
 class PickerPanel;
 class SettingsViewSignals;
+class DownloadCenter;
+class TForm_download;
 
 class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
@@ -155,6 +157,7 @@ public:
     TForm_Tips* Form_Tips = nullptr;
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
+    TForm_download* Form_download = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -198,6 +201,12 @@ public:
     // first turns a chosen embedded MKV subtitle track into cues.
     void Preview1Click();
     void PreviewFromThumbnail();
+
+    // The add-URL window (a DVD list is replaced first, after asking).
+    void DOWNLOAD_VIDEOClick();
+    DownloadCenter& Downloads() { return *m_downloads; }
+    // A finished download's file into its task (in place); false with the reason.
+    bool ConvertDownloadedTask(core::TDVDItem& task, const QString& path, QString* reason);
 
     // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
     void ListWheel(int delta);
@@ -285,6 +294,7 @@ private:
     std::unique_ptr<conversion::Runner> m_runner;
     std::unique_ptr<conversion::MediaProbe> m_probe;
     std::unique_ptr<editing::EnginePreviewPlayer> m_player;
+    std::unique_ptr<DownloadCenter> m_downloads;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
