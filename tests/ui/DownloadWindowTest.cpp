@@ -11,6 +11,9 @@
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/download/DownloadCenter.h"
 #include "ui/download/TForm_download.h"
+#include "ui/download/TForm_downloadfile.h"
+
+#include <QFile>
 
 #include <QDir>
 #include <QSignalSpy>
@@ -97,6 +100,30 @@ TEST(DownloadWindow, AnalysesOffersAndDownloads) {
     EXPECT_EQ(task->State, "Ready");
     EXPECT_EQ(task->S_WIDTH, 320);
     EXPECT_FALSE(w.run_button->isHidden());
+
+    // The download list finds the file with its page; the file is a task already.
+    ui::TForm_downloadfile& list = *w.Form_downloadfile;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_EQ(list.DownloadItems.size(), 1u);
+    EXPECT_EQ(list.DownloadItems[0]->S_file, task->S_file);
+    EXPECT_EQ(list.DownloadItems[0]->length, "00:00:02");
+    EXPECT_EQ(list.DownloadCurrent, 0);
+    EXPECT_EQ(list.SourcePageOf(0), fx.site->Base() + "/watch?v=gui");
+    EXPECT_FALSE(list.AddToConversion(0));
+    // Reopened after another file arrived: only the new file is appended.
+    list.done(0);
+    ASSERT_TRUE(QFile::copy(dltest::FixtureDir() + "/dl_clip.mp4", fx.downloads + "more.mp4"));
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_EQ(list.DownloadItems.size(), 2u);
+    EXPECT_EQ(list.DownloadItems[1]->S_file, fx.downloads + "more.mp4");
+    EXPECT_EQ(list.DownloadCurrent, 1);
+    Shot(list, "download_list.png");
+    EXPECT_TRUE(list.AddToConversion(1));
+    EXPECT_EQ(w.State().Tasks.Count(), 2);
+    EXPECT_FALSE(list.AddToConversion(1)); // the second time it is a duplicate
+    list.done(0);
 }
 
 TEST(DownloadWindow, SlowDownloadShowsItsRowAndStopsOnRemoval) {

@@ -25,6 +25,7 @@
 #include "ui/core/TForm_Tips.h"
 #include "ui/download/DownloadCenter.h"
 #include "ui/download/TForm_download.h"
+#include "ui/download/TForm_downloadfile.h"
 #include "download/DownloadTaskConversion.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
@@ -119,6 +120,7 @@ TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outp
     BuildConversion(system);
     m_downloads = std::make_unique<DownloadCenter>(*this, *m_dispatcher);
     Form_download = new TForm_download(*this, *m_downloads);
+    Form_downloadfile = new TForm_downloadfile(*this);
 
     if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
         Getpng(m_state.Profiles.CurrentIndex);
@@ -665,6 +667,10 @@ void TDvdVideoConverter::BuildMenus() {
     connect(addUrl, &QAction::triggered, this, &TDvdVideoConverter::DOWNLOAD_VIDEOClick);
     QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
     downloadList->setObjectName(QStringLiteral("DownloadList1"));
+    connect(downloadList, &QAction::triggered, this, [this] {
+        Form_downloadfile->CentreOnOwner();
+        Form_downloadfile->exec();
+    });
     PopupMenu2->addSeparator();
     QAction* openDownloads = PopupMenu2->addAction(QStringLiteral("ファイル保存先を開く"));
     openDownloads->setObjectName(QStringLiteral("OpenDownloadFolder1"));

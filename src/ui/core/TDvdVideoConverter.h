@@ -76,6 +76,7 @@ class PickerPanel;
 class SettingsViewSignals;
 class DownloadCenter;
 class TForm_download;
+class TForm_downloadfile;
 
 class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
@@ -158,6 +159,7 @@ public:
     TForm_Set* Form_Set = nullptr;
     TForm_play* Form_play = nullptr;
     TForm_download* Form_download = nullptr;
+    TForm_downloadfile* Form_downloadfile = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -205,6 +207,7 @@ public:
     // The add-URL window (a DVD list is replaced first, after asking).
     void DOWNLOAD_VIDEOClick();
     DownloadCenter& Downloads() { return *m_downloads; }
+    const conversion::MediaProbe& Probe() const { return *m_probe; }
     // A finished download's file into its task (in place); false with the reason.
     bool ConvertDownloadedTask(core::TDVDItem& task, const QString& path, QString* reason);
 
