@@ -56,18 +56,25 @@ void DownloadListBox::paintEvent(QPaintEvent*) {
             p.drawImage(QRect(7, top + 2, 106, 80), item.ico);
         p.setPen(QColor(0x32, 0x32, 0x32));
         const QFontMetrics fm(f);
-        p.drawText(QRect(120, top + 5, 55, 16), Qt::AlignLeft, QStringLiteral("ファイル名 :"));
-        p.drawText(QRect(185, top + 5, 560, 16), Qt::AlignLeft,
-                   fm.elidedText(QFileInfo(item.S_file).fileName(), Qt::ElideRight, 560));
-        p.drawText(120, top + 37, QStringLiteral("フォーマット     : ") + item.S_EXT);
-        p.drawText(120, top + 53, QStringLiteral("デュレーション   : ") + item.length);
-        p.drawText(120, top + 69, QStringLiteral("解像度: %1 x %2").arg(item.S_WIDTH).arg(item.S_HEIGHT));
+        const QString label = QStringLiteral("ファイル名 :");
+        const int nameLeft = 124 + fm.horizontalAdvance(label);
+        p.drawText(QRect(120, top + 4, 480, 20), Qt::AlignLeft | Qt::AlignVCenter, label);
+        p.drawText(QRect(nameLeft, top + 4, 740 - nameLeft, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   fm.elidedText(QFileInfo(item.S_file).fileName(), Qt::ElideRight, 740 - nameLeft));
+        const QStringList lines{QStringLiteral("フォーマット     : ") + item.S_EXT,
+                                QStringLiteral("デュレーション   : ") + item.length,
+                                QStringLiteral("解像度: %1 x %2").arg(item.S_WIDTH).arg(item.S_HEIGHT)};
+        for (int k = 0; k < lines.size(); ++k)
+            p.drawText(QRect(120, top + 24 + 17 * k, 600, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                       lines[k]);
         // Convert, folder and delete marks at their hit areas.
         p.setPen(QPen(QColor(0x2F, 0x6F, 0xD0), 2));
         p.drawRect(QRect(756, top + 36, 26, 24));
         p.drawText(QRect(756, top + 36, 26, 24), Qt::AlignCenter, QStringLiteral("▶"));
         p.drawRect(QRect(799, top + 36, 26, 24));
-        p.drawText(QRect(799, top + 36, 26, 24), Qt::AlignCenter, QStringLiteral("📁"));
+        p.drawPolyline(QPolygon({QPoint(804, top + 54), QPoint(804, top + 42), QPoint(810, top + 42),
+                                 QPoint(812, top + 45), QPoint(820, top + 45), QPoint(820, top + 54),
+                                 QPoint(804, top + 54)}));
         p.setPen(QPen(QColor(0xD0, 0x4A, 0x4A), 2));
         p.drawLine(855, top + 13, 866, top + 24);
         p.drawLine(866, top + 13, 855, top + 24);
