@@ -662,9 +662,6 @@ void TDvdVideoConverter::BuildMenus() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    QAction* addUrl = PopupMenu2->addAction(QStringLiteral("URLの追加"));
-    addUrl->setObjectName(QStringLiteral("DOWNLOAD_VIDEO"));
-    connect(addUrl, &QAction::triggered, this, &TDvdVideoConverter::DOWNLOAD_VIDEOClick);
     QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
     downloadList->setObjectName(QStringLiteral("DownloadList1"));
     connect(downloadList, &QAction::triggered, this, [this] {
@@ -678,6 +675,11 @@ void TDvdVideoConverter::BuildMenus() {
         core::SetupSettings setup(m_state.Paths, m_processors);
         Folders.Open(setup.ReadString(QStringLiteral("DownFilePath")));
     });
+    // The add-URL window comes after the menu's own two entries.
+    PopupMenu2->addSeparator();
+    QAction* addUrl = PopupMenu2->addAction(QStringLiteral("URLの追加"));
+    addUrl->setObjectName(QStringLiteral("DOWNLOAD_VIDEO"));
+    connect(addUrl, &QAction::triggered, this, &TDvdVideoConverter::DOWNLOAD_VIDEOClick);
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
