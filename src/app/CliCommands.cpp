@@ -1,6 +1,7 @@
 #include "app/CliCommands.h"
 
 #include "app/CliDvd.h"
+#include "app/CliDownload.h"
 #include "app/CliFrame.h"
 #include "app/CliMerge.h"
 #include "app/CliSession.h"
@@ -305,6 +306,11 @@ QString CliHelpText() {
         "      Joins the files into one \"Merge Item N\" file per pack (--pack starts the\n"
         "      next pack): the parts are converted with common settings, then joined\n"
         "      without re-encoding. Exit status 0 when every pack was merged.\n"
+        "  quavix-cli [--workdir DIR] download [--link-service URL] [--json] URL\n"
+        "      The versions the link service offers for a video page (index, line, link).\n"
+        "  quavix-cli [--workdir DIR] download --choose N [--out DIR] [--json] URL\n"
+        "      Downloads version N into DIR (default: the stored download folder), joins a\n"
+        "      video-only version with the audio version and prints the task it becomes.\n"
         "\n"
         "options:\n"
         "  --workdir DIR   working folder (settings, user profiles, merge and subtitle\n"
@@ -326,6 +332,10 @@ QString CliHelpText() {
         "                  \"サブタイトルの追加\"); a file that cannot be read fails the run\n"
         "  --batch N       tasks converted at once, 1-10, 0 automatic (same as\n"
         "                  --set ComboBox2=N)\n"
+        "  --choose N      download: the version to fetch\n"
+        "  --link-service URL\n"
+        "                  download: the link service's address (default: setting\n"
+        "                  LinkService, else our own service started on loopback)\n"
         "  --json          JSON output\n"
         "  --help          this text\n"
         "\n"
@@ -362,7 +372,7 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
                                       QStringLiteral("options"), QStringLiteral("convert"),
                                       QStringLiteral("frame"), QStringLiteral("subtitles"),
                                       QStringLiteral("dvd"), QStringLiteral("upload"),
-                                      QStringLiteral("merge")};
+                                      QStringLiteral("merge"), QStringLiteral("download")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
@@ -394,6 +404,8 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         code = Frame(args, session, out, err);
     else if (args.command == QLatin1String("merge"))
         code = Merge(args, session, out, err);
+    else if (args.command == QLatin1String("download"))
+        code = Download(args, session, out, err);
     else
         code = Convert(args, upload, session, out, err);
     out.flush();

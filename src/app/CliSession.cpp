@@ -77,6 +77,16 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
             }
         } else if (a == QLatin1String("--all") || a == QLatin1String("--main")) {
             parsed.dvdAll = a == QLatin1String("--all") ? 1 : 0;
+        } else if (a == QLatin1String("--choose")) {
+            if (!value(text))
+                return false;
+            if (!ParseInt(text, parsed.choose) || parsed.choose < 0) {
+                error = QStringLiteral("--choose: a version number expected, not ") + text;
+                return false;
+            }
+        } else if (a == QLatin1String("--link-service")) {
+            if (!value(parsed.linkService))
+                return false;
         } else if (a == QLatin1String("--out")) {
             if (!value(parsed.out))
                 return false;

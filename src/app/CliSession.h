@@ -43,6 +43,8 @@ struct CliArgs {
     QString dvd;     // convert: a DVD (mount point, VIDEO_TS folder or image) instead of files
     int title = -1;  // convert --dvd: the title's number in the all-titles list
     int dvdAll = -1; // dvd: 1 --all, 0 --main, -1 the stored load mode
+    int choose = -1;  // download: the version to fetch
+    QString linkService;
     QStringList files;
     // merge: where a further pack starts in files (each --pack).
     QList<int> packStarts;

@@ -25,6 +25,7 @@ constexpr SetupKey kKeys[] = {
     {"OutputDIR", T::String, D::OutputFolder, "", "output folder"},
     {"Merge_Tip", T::String, D::Fixed, "0", "\"1\" once the merge tip was shown"},
     {"DownFilePath", T::String, D::WorkDirPlus, "Download_Video/", "download folder"},
+    {"LinkService", T::String, D::Fixed, "", "video-link service address; empty: our own"},
     {"FtpHostname", T::String, D::Fixed, "", "FTP server"},
     {"FtpPort", T::String, D::Fixed, "21", "FTP port"},
     {"Ftpusername", T::String, D::Fixed, "", "FTP user"},

@@ -15,6 +15,15 @@ TDVDItem* TaskList::Add(std::unique_ptr<TDVDItem> task, ITaskListHost& host) {
     return added;
 }
 
+TDVDItem* TaskList::AddDownload(std::unique_ptr<TDVDItem> task, ITaskListHost& host) {
+    SelectedIndex = m_items.Count() - 1;
+    TDVDItem* added = m_items.Add(std::move(task));
+    host.ShowEmptyListPicture(false);
+    host.SetClearEnabled(true);
+    host.Repaint();
+    return added;
+}
+
 bool TaskList::RemoveSelected(ITaskListHost& host) {
     TDVDItem* task = m_items.At(SelectedIndex);
     if (!task)
@@ -64,6 +73,11 @@ int TaskList::RemoveBySourceFile(const QString& path, ITaskListHost& host) {
 void TaskList::Clear(ITaskListHost& host) {
     host.StopPreview();
     host.ClearSprites();
+    // A running download must let go of its task before the task is freed.
+    for (const auto& task : m_items) {
+        if (task->isDown)
+            host.StopDownload(*task);
+    }
     m_items.Clear();
     SelectedIndex = -1;
     host.ShowEmptyListPicture(true);

@@ -26,6 +26,10 @@ public:
     // picture goes away and clear and run are enabled.
     TDVDItem* Add(std::unique_ptr<TDVDItem> task, ITaskListHost& host);
 
+    // Appends a download task as it is (not ticked). The task that was last so far becomes
+    // the selected one (none when the list was empty): the new row shows its progress.
+    TDVDItem* AddDownload(std::unique_ptr<TDVDItem> task, ITaskListHost& host);
+
     // Removes the selected task; a download asks first. Answers whether one was removed.
     bool RemoveSelected(ITaskListHost& host);
 

@@ -71,10 +71,11 @@ TEST(SetupKeys, TableDefaults) {
         {"AutoFtp", "0"},
         {"FtpTls", "1"},
         {"UpdateURL", ""},
+        {"LinkService", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(setup.DefaultText(c.key), c.expected) << c.key;
-    EXPECT_EQ(SetupKeyTable().size(), 23u);
+    EXPECT_EQ(SetupKeyTable().size(), 24u);
     EXPECT_EQ(setup.ReadInteger("CpuCore"), 7);
     EXPECT_TRUE(setup.ReadBool("Sound"));
     EXPECT_EQ(SetupSettings(paths, 1).ReadInteger("CpuCore"), 0);

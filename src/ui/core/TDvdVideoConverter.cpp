@@ -25,6 +25,10 @@
 #include "ui/core/QtEventDispatcher.h"
 #include "ui/dvd/DvdSourceUi.h"
 #include "ui/core/TForm_Tips.h"
+#include "ui/download/DownloadCenter.h"
+#include "ui/download/TForm_download.h"
+#include "ui/download/TForm_downloadfile.h"
+#include "download/DownloadTaskConversion.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
 #include "ui/dialogs/MakerAddresses.h"
@@ -122,6 +126,9 @@ TDvdVideoConverter::TDvdVideoConverter(app::AppState& state, const QString& outp
     CreateWindows();
     Timer1.setInterval(1000);
     BuildConversion(system);
+    m_downloads = std::make_unique<DownloadCenter>(*this, *m_dispatcher);
+    Form_download = new TForm_download(*this, *m_downloads);
+    Form_downloadfile = new TForm_downloadfile(*this);
 
     if (m_state.Profiles.Contains(m_state.Profiles.CurrentIndex))
         Getpng(m_state.Profiles.CurrentIndex);
@@ -136,6 +143,9 @@ TDvdVideoConverter::~TDvdVideoConverter() {
     Timer1.stop();
     m_player->Stop(true);
     m_encoder->Stop();
+    delete Form_download; // its analysis thread ends first
+    Form_download = nullptr;
+    m_downloads->StopAll();
     m_state.Shutdown();
 }
 
@@ -745,6 +755,10 @@ void TDvdVideoConverter::BuildMenus() {
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
     downloadList->setObjectName(QStringLiteral("DownloadList1"));
+    connect(downloadList, &QAction::triggered, this, [this] {
+        Form_downloadfile->CentreOnOwner();
+        Form_downloadfile->exec();
+    });
     PopupMenu2->addSeparator();
     QAction* openDownloads = PopupMenu2->addAction(QStringLiteral("ファイル保存先を開く"));
     openDownloads->setObjectName(QStringLiteral("OpenDownloadFolder1"));
@@ -752,6 +766,11 @@ void TDvdVideoConverter::BuildMenus() {
         core::SetupSettings setup(m_state.Paths, m_processors);
         Folders.Open(setup.ReadString(QStringLiteral("DownFilePath")));
     });
+    // The add-URL window comes after the menu's own two entries.
+    PopupMenu2->addSeparator();
+    QAction* addUrl = PopupMenu2->addAction(QStringLiteral("URLの追加"));
+    addUrl->setObjectName(QStringLiteral("DOWNLOAD_VIDEO"));
+    connect(addUrl, &QAction::triggered, this, &TDvdVideoConverter::DOWNLOAD_VIDEOClick);
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -930,6 +949,10 @@ void TDvdVideoConverter::StopConversions() {
 }
 
 void TDvdVideoConverter::closeEvent(QCloseEvent* e) {
+    if (!m_downloads->MayClose()) {
+        e->ignore();
+        return;
+    }
     if (IsConverting()) {
         // Cancel leaves the run exactly as it was: no stop flag, nothing stopped.
         if (!Confirm(kConfirmQuitWhileConverting)) {
@@ -1004,7 +1027,44 @@ void TDvdVideoConverter::RemoveMergeCandidate(const QString& sourceFile) {
     if (Form_merge)
         Form_merge->Delplayer(sourceFile);
 }
-void TDvdVideoConverter::StopDownload(core::TDVDItem&) {}
+void TDvdVideoConverter::StopDownload(core::TDVDItem& task) {
+    if (task.DownloadThread)
+        task.DownloadThread->Stop();
+    task.DownloadThread = nullptr;
+}
+
+void TDvdVideoConverter::DOWNLOAD_VIDEOClick() {
+    if (m_state.DVDMode || std::any_of(m_state.Tasks.begin(), m_state.Tasks.end(),
+                                       [](const auto& t) { return t->DVDMAIN; })) {
+        if (!Confirm(conversion::kConfirmReplaceDvd))
+            return;
+        for (int i = m_state.Tasks.Count() - 1; i >= 0; --i) {
+            if (m_state.Tasks[i]->DVDMAIN) {
+                m_state.Tasks.SelectedIndex = i;
+                m_state.Tasks.RemoveSelected(*this);
+            }
+        }
+    }
+    m_state.DVDMode = false;
+    Join_check->setEnabled(true);
+    Form_download->CentreOnOwner();
+    Form_download->exec();
+    Repaint();
+    SetClearEnabled(!m_state.Tasks.IsEmpty());
+}
+
+bool TDvdVideoConverter::ConvertDownloadedTask(core::TDVDItem& task, const QString& path,
+                                               QString* reason) {
+    if (!download::ConvertDownloadedTask(task, path, *m_probe, m_state.Tasks.Count(), reason))
+        return false;
+    ShowSelectedTask(task);
+    if (!IsConverting()) {
+        run_button->show();
+        run_button->setEnabled(true);
+    }
+    Repaint();
+    return true;
+}
 void TDvdVideoConverter::StopPreview() {
     m_player->Stop(false);
 }

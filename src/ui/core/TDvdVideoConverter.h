@@ -81,6 +81,9 @@ class CompressionPanel;
 class PickerPanel;
 class SettingsViewSignals;
 class DvdSourceUi;
+class DownloadCenter;
+class TForm_download;
+class TForm_downloadfile;
 
 class TDvdVideoConverter : public QWidget, public core::ITaskListHost {
     Q_OBJECT
@@ -170,6 +173,8 @@ public:
     TForm_crop* Form_crop = nullptr;
     TForm_merge* Form_merge = nullptr;
     TGlyfButton* merge_button = nullptr;
+    TForm_download* Form_download = nullptr;
+    TForm_downloadfile* Form_downloadfile = nullptr;
 
     // Live values the runner reads (output folder, merge, options dialog).
     conversion::RunnerControls Controls;
@@ -217,6 +222,13 @@ public:
     void PreviewFromThumbnail();
     // The trim editor for the current task (the list's clip badge), then the list repaints.
     void OpenClipEditor();
+
+    // The add-URL window (a DVD list is replaced first, after asking).
+    void DOWNLOAD_VIDEOClick();
+    DownloadCenter& Downloads() { return *m_downloads; }
+    const conversion::MediaProbe& Probe() const { return *m_probe; }
+    // A finished download's file into its task (in place); false with the reason.
+    bool ConvertDownloadedTask(core::TDVDItem& task, const QString& path, QString* reason);
 
     // Wheel turn anywhere on the window: hides the pick list and scrolls the list.
     void ListWheel(int delta);
@@ -309,6 +321,7 @@ private:
     std::unique_ptr<conversion::Runner> m_runner;
     std::unique_ptr<conversion::MediaProbe> m_probe;
     std::unique_ptr<editing::EnginePreviewPlayer> m_player;
+    std::unique_ptr<DownloadCenter> m_downloads;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
