@@ -1017,8 +1017,7 @@ void TDvdVideoConverter::Repaint() {
     PaintBox1->Repaint();
 }
 
-// The merge list and downloads live in their own windows; with none of them open there
-// is nothing of theirs to update here.
+// A task leaving the list leaves the merge list window and ends its download too.
 void TDvdVideoConverter::RemoveMergeBar(int mergeIndex) {
     if (Form_merge)
         Form_merge->DelBar(mergeIndex);
