@@ -2,6 +2,8 @@
 // box, the end of a source returns the window to stopped, a missing file stops, and the
 // main window opens the preview from its list, centred and modal.
 #include "app/Startup.h"
+#include "conversion/DrawSub.h"
+#include "conversion/MakeSub.h"
 #include "editing/EnginePreviewPlayer.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TMYPaintBox.h"
@@ -20,6 +22,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 
 using namespace quavix;
 using namespace quavix::ui;
@@ -114,8 +117,22 @@ TEST(PreviewPlayerEngine, PlayingAClipPaintsItAndTheEndStops) {
 TEST(PreviewPlayerEngine, ScreenshotWhilePlaying) {
     EngineFixture f;
     f.items.push_back(Entry(Clip("preview_engine_4s.mp4", 4), 4000000));
+    // An added subtitle file, burnt in by the same drawing the main window installs.
+    const std::string srt =
+        fixtures::WriteFile(fixtures::Dir() + "/preview_shot.srt",
+                            "1\n00:00:00,000 --> 00:00:09,000\nプレビュー Preview\n");
+    core::TDVDItem& task = *f.items.back();
+    ASSERT_TRUE(conversion::MakeSub(QString::fromStdString(srt), task, false));
+    task.Subtitle_list.insert(1, QStringLiteral("* preview_shot.srt"));
+    task.Subtitle_index = 1;
+    std::atomic<int> drawn{0};
+    f.form.DrawSubtitles = [&drawn](engine::TBitmap& b, core::TDVDItem& t, int64_t pts) {
+        conversion::DrawSub(b, pts, t);
+        ++drawn;
+    };
     f.form.Start(f.List(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.form.FramesComposed() > 10; }, 10000));
+    EXPECT_GT(drawn.load(), 0);
     QTest::qWait(400); // the pause button has replaced the play button
     // The seek bar shows for a cursor near the bottom of the video.
     QMouseEvent move(QEvent::MouseMove, QPointF(300, 380),
