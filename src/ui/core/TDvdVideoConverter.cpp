@@ -754,17 +754,19 @@ void TDvdVideoConverter::BuildMenus() {
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     QAction* downloadList = PopupMenu2->addAction(QStringLiteral("ダウンロードリスト"));
-    downloadList->setObjectName(QStringLiteral("DownloadList1"));
+    downloadList->setObjectName(QStringLiteral("DownloadedVideos1"));
     connect(downloadList, &QAction::triggered, this, [this] {
         Form_downloadfile->CentreOnOwner();
         Form_downloadfile->exec();
     });
     PopupMenu2->addSeparator();
     QAction* openDownloads = PopupMenu2->addAction(QStringLiteral("ファイル保存先を開く"));
-    openDownloads->setObjectName(QStringLiteral("OpenDownloadFolder1"));
+    openDownloads->setObjectName(QStringLiteral("OpenFileLocation2"));
     connect(openDownloads, &QAction::triggered, this, [this] {
-        core::SetupSettings setup(m_state.Paths, m_processors);
-        Folders.Open(setup.ReadString(QStringLiteral("DownFilePath")));
+        // The folder the download list shows, made when it is not there yet.
+        const QString folder = Form_downloadfile->CurrentDownloadFolder();
+        QDir().mkpath(folder);
+        Folders.Open(folder);
     });
     // The add-URL window comes after the menu's own two entries.
     PopupMenu2->addSeparator();
