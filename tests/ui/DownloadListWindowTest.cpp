@@ -88,6 +88,7 @@ struct PreviewSeen {
     int index = -1;
     QString file;
     QString total;
+    QPoint place;
 };
 
 PreviewSeen DuringPreview(ListFixture& f, const std::function<void()>& act) {
@@ -111,6 +112,7 @@ PreviewSeen DuringPreview(ListFixture& f, const std::function<void()>& act) {
         if (const core::TDVDItem* entry = play.Session.Current())
             seen.file = entry->S_file;
         seen.total = play.Label7->text();
+        seen.place = play.pos();
         emit play.GlyfButton3->clicked();
     });
     look.start();
@@ -190,6 +192,11 @@ TEST(DownloadListWindow, PreviewsFromMenuThumbnailAndDoubleClick) {
     EXPECT_EQ(f.w->Form_play->Session.List.Size(), 2);
     // Afterwards the player belongs to the main window again.
     EXPECT_NE(f.w->Form_play->windowHandle()->transientParent(), list.windowHandle());
+    // The first opening placed it over the list; later ones leave it where it was put.
+    const QPoint overList = list.pos() + QPoint(list.width() / 2 - f.w->Form_play->width() / 2,
+                                                list.height() / 2 - f.w->Form_play->height() / 2);
+    EXPECT_LE((seen.place - overList).manhattanLength(), 2);
+    f.w->Form_play->move(33, 44);
 
     // A left press on the second row's thumbnail makes it current and plays it.
     seen = DuringPreview(f, [&] {
@@ -200,6 +207,7 @@ TEST(DownloadListWindow, PreviewsFromMenuThumbnailAndDoubleClick) {
     EXPECT_EQ(seen.index, 1);
     EXPECT_EQ(seen.file, second);
     EXPECT_EQ(seen.total, "00:00:04");
+    EXPECT_EQ(seen.place, QPoint(33, 44));
     EXPECT_EQ(list.DownloadCurrent, 1);
 
     // A right press there only picks the row.

@@ -251,8 +251,10 @@ void TForm_downloadfile::PreviewRow(int row) {
         [this] { return static_cast<int>(DownloadItems.size()); },
         [this](int i) { return DownloadItems[static_cast<size_t>(i)].get(); }};
     const TransientOf above(play, *this);
-    // The window opens where it was last, not centred (the list covers the main window).
-    play.OpenModal(list, row, nullptr);
+    // The player opens where it was last; only its first opening from here places it over
+    // the list, which would otherwise leave it wherever it was first created.
+    play.OpenModal(list, row, m_previewPlaced ? nullptr : this);
+    m_previewPlaced = true;
     PaintBox1->update();
 }
 

@@ -97,6 +97,7 @@ private:
     int m_hoverRow = -1;
     bool m_overThumb = false;
     bool m_fadeIn = false;
+    bool m_previewPlaced = false;
     int m_alpha = OverlayMinAlpha;
 };
 
