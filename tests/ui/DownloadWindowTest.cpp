@@ -4,8 +4,8 @@
 #include "app/Startup.h"
 #include "core/IniFile.h"
 #include "core/SetupKeys.h"
-#include "download/DownloadTestSupport.h"
 #include "download/DownloadStart.h"
+#include "download/DownloadTestSupport.h"
 #include "download/TDownloadThread.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
@@ -13,7 +13,9 @@
 #include "ui/download/TForm_download.h"
 #include "ui/download/TForm_downloadfile.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 
 #include <QDir>
 #include <QSignalSpy>
@@ -38,8 +40,9 @@ struct DownloadWindowFixture {
     QString downloads;
     DownloadWindowFixture() {
         const QString docs = QString::fromStdString(fixtures::ScratchDir("downloadwindow"));
-        outputDir = app::RunStartup(state, {QString(), docs, QStringLiteral(QUAVIX_BIN_DIR) + "/", 2})
-                        .outputDir;
+        outputDir =
+            app::RunStartup(state, {QString(), docs, QStringLiteral(QUAVIX_BIN_DIR) + "/", 2})
+                .outputDir;
         const QString b = site->Base();
         fixtures::WriteFile((state.Paths.WorkDir + "Sites.txt").toStdString(),
                             (b + "/watch? 1\n" + b + "/plain 2\n").toStdString());
@@ -119,6 +122,13 @@ TEST(DownloadWindow, AnalysesOffersAndDownloads) {
     ASSERT_EQ(list.DownloadItems.size(), 2u);
     EXPECT_EQ(list.DownloadItems[1]->S_file, fx.downloads + "more.mp4");
     EXPECT_EQ(list.DownloadCurrent, 1);
+    // The mouse over the new row's thumbnail lights its play mark.
+    QMouseEvent move(QEvent::MouseMove, QPointF(60, 130),
+                     list.PaintBox1->mapToGlobal(QPointF(60, 130)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.PaintBox1, &move);
+    EXPECT_EQ(list.HoverRow(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.OverlayAlpha() == 255; }, 3000));
     Shot(list, "download_list.png");
     EXPECT_TRUE(list.AddToConversion(1));
     EXPECT_EQ(w.State().Tasks.Count(), 2);
