@@ -9,6 +9,7 @@
 #include "download/TDownloadThread.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/TDvdVideoConverter.h"
+#include "ui/core/TForm_Tips.h"
 #include "ui/download/DownloadCenter.h"
 #include "ui/download/TForm_download.h"
 #include "ui/download/TForm_downloadfile.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace quavix;
@@ -163,4 +165,45 @@ TEST(DownloadWindow, SlowDownloadShowsItsRowAndStopsOnRemoval) {
         QTest::qWait(100);
     EXPECT_EQ(w.Downloads().Threads().Count(), 0);
     EXPECT_TRUE(QDir(fx.downloads).entryList(QDir::Files).isEmpty());
+}
+
+TEST(DownloadWindow, ClosingAsksWhileADownloadRuns) {
+    ASSERT_TRUE(dltest::MakeMedia());
+    DownloadWindowFixture fx;
+    ui::TDvdVideoConverter w(fx.state, fx.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The close query's answers, recorded.
+    QStringList asked;
+    QTimer answer;
+    bool agree = false;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!w.Form_Tips->isVisible())
+            return;
+        asked << w.Form_Tips->windowTitle();
+        QTest::mouseClick(agree ? w.Form_Tips->OK_BUTTON : w.Form_Tips->CANCEL_BUTTON,
+                          Qt::LeftButton);
+    });
+    answer.start();
+    ui::TForm_download& f = *w.Form_download;
+    f.Pace = download::AnalysisPace::None();
+    ASSERT_TRUE(Analyse(f, fx.site->Base() + "/watch?v=slow&vsrc=/slow"));
+    ASSERT_EQ(f.ComboBox1->count(), 1) << f.LastAnalysis().Reason.toStdString();
+    f.GlyfButton2Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Downloads().Threads().AnyRunning(); }, 5000));
+
+    // Cancel keeps the window and the download going.
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(asked, QStringList{ui::kConfirmCloseWhileDownloading});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Downloads().Threads().AnyRunning());
+    EXPECT_TRUE(w.State().Tasks[0]->isDown);
+
+    // OK lets it close.
+    agree = true;
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(w.isVisible());
+    answer.stop();
 }
