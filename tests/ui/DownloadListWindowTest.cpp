@@ -282,16 +282,28 @@ TEST(DownloadListWindow, PlayOverlayFadesInOverThumbnailAndOut) {
     EXPECT_EQ(list.OverlayAlpha(), 80);
     EXPECT_EQ(list.PaintBox1->Compose().pixel(row0), before.pixel(row0));
 
-    // The icons show a hand; the thumbnail's edge (x = 7) and the row gap do not count.
+    // The icons show a hand and name themselves; the thumbnail's edge (x = 7) and the gap
+    // between rows do not count.
+    const QString none = kDownloadListHint;
     const struct {
         QPoint at;
         bool hand;
-    } cases[] = {{{860, 18}, true}, {{810, 45}, true}, {{770, 45}, true}, {{7, 45}, false},
-                 {{112, 45}, true}, {{60, 90}, false}, {{60, 91}, true},  {{600, 45}, false}};
+        QString hint;
+    } cases[] = {{{860, 18}, true, "Delete"},
+                 {{810, 45}, true, "フォルダオープン"},
+                 {{770, 45}, true, "...に変換します"},
+                 {{7, 45}, false, none},
+                 {{112, 45}, true, none},
+                 {{60, 90}, false, none},
+                 {{60, 91}, true, none},
+                 {{600, 45}, false, none},
+                 {{860, 103}, true, "Delete"},
+                 {{851, 18}, false, none}};
     for (const auto& c : cases) {
         Send(list.PaintBox1, QEvent::MouseMove, c.at);
         EXPECT_EQ(list.PaintBox1->cursor().shape() == Qt::PointingHandCursor, c.hand)
             << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(list.PaintBox1->toolTip(), c.hint) << c.at.x() << "," << c.at.y();
     }
     list.done(0);
 }

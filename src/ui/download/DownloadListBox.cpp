@@ -14,7 +14,7 @@ using namespace downloadrow;
 
 DownloadListBox::DownloadListBox(TForm_downloadfile& owner) : QWidget(&owner), m_owner(owner) {
     setObjectName(QStringLiteral("PaintBox1"));
-    setToolTip(QStringLiteral("変換 ..."));
+    setToolTip(kDownloadListHint);
     setMouseTracking(true);
 }
 

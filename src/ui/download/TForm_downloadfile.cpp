@@ -196,8 +196,15 @@ void TForm_downloadfile::ListMouseMove(const QPoint& pos, const QPoint& global) 
     else if (row >= 0 && OnConvert(x, y, top))
         hint = QStringLiteral("...に変換します");
     PaintBox1->setCursor(hint.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    if (!hint.isEmpty())
-        QToolTip::showText(global, hint, PaintBox1);
+    // The box's hint names the icon under the mouse, else the box's own.
+    if (hint.isEmpty()) {
+        if (PaintBox1->toolTip() != kDownloadListHint)
+            QToolTip::hideText();
+        PaintBox1->setToolTip(kDownloadListHint);
+        return;
+    }
+    PaintBox1->setToolTip(hint);
+    QToolTip::showText(global, hint, PaintBox1);
 }
 
 void TForm_downloadfile::ListMouseLeave() {

@@ -17,6 +17,7 @@ namespace quavix::ui {
 
 class TDvdVideoConverter;
 
+inline const QString kDownloadListHint = QStringLiteral("変換 ...");
 inline const QString kDownloadListAdded =
     QStringLiteral("変換リストにタスクを成功に追加しました。");
 inline const QString kDownloadListDuplicate =
