@@ -463,3 +463,40 @@ TEST(DownloadListWindow, MainMenuOpensTheListAndItsFolder) {
     EXPECT_TRUE(modal);
     EXPECT_FALSE(f.List().DownloadScanned);
 }
+
+TEST(DownloadListWindow, WheelScrollsOnlyALongList) {
+    ListFixture f("dllist_wheel");
+    const QString clip = Clip(2);
+    for (int i = 0; i < 2; ++i)
+        f.Put(clip, QStringLiteral("v%1.mp4").arg(i));
+    f.Open();
+    TForm_downloadfile& list = f.List();
+    ASSERT_EQ(list.DownloadItems.size(), 2u);
+    auto wheel = [&](int delta) {
+        const QPointF at(400, 100);
+        QWheelEvent e(at, list.PaintBox1->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.PaintBox1, &e);
+        return list.GlyfScrollBar1->value();
+    };
+    EXPECT_EQ(wheel(-120), 0); // two rows fit: nothing moves
+
+    list.done(0);
+    for (int i = 2; i < 9; ++i)
+        f.Put(clip, QStringLiteral("v%1.mp4").arg(i));
+    f.Open();
+    ASSERT_EQ(list.DownloadItems.size(), 9u);
+    EXPECT_EQ(list.GlyfScrollBar1->maximum(), 9 * 85 + 5 - list.PaintBox1->height());
+    EXPECT_EQ(wheel(-120), 30);
+    EXPECT_EQ(wheel(-120), 60);
+    EXPECT_EQ(wheel(120), 30);
+    // Rows follow the scroll position: the second row now starts at y = 60.
+    EXPECT_EQ(list.PaintBox1->RowAt(59), 0);
+    EXPECT_EQ(list.PaintBox1->RowAt(60), 1);
+    EXPECT_EQ(list.PaintBox1->RowTop(1), 55);
+    for (int i = 0; i < 40; ++i)
+        wheel(-120);
+    EXPECT_EQ(list.GlyfScrollBar1->value(), list.GlyfScrollBar1->maximum());
+    EXPECT_EQ(list.PaintBox1->RowAt(list.PaintBox1->height() - 1), 8);
+    list.done(0);
+}
