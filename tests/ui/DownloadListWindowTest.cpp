@@ -91,11 +91,15 @@ struct PreviewSeen {
     QPoint place;
 };
 
-PreviewSeen DuringPreview(ListFixture& f, const std::function<void()>& act) {
+// whilePlaying, when given, acts once the first pictures arrived; the look then waits for
+// pictures again before it records.
+PreviewSeen DuringPreview(ListFixture& f, const std::function<void()>& act,
+                          const std::function<void(TForm_play&)>& whilePlaying = {}) {
     TForm_play& play = *f.w->Form_play;
     PreviewSeen seen;
-    const int framesBefore = play.FramesComposed();
+    int framesBefore = play.FramesComposed();
     int ticks = 0;
+    bool acted = !whilePlaying;
     QTimer look;
     look.setInterval(50);
     QObject::connect(&look, &QTimer::timeout, [&] {
@@ -105,6 +109,13 @@ PreviewSeen DuringPreview(ListFixture& f, const std::function<void()>& act) {
         seen.playing = play.FramesComposed() > framesBefore + 2;
         if (!seen.playing && ++ticks < 200)
             return;
+        if (!acted) {
+            acted = true;
+            whilePlaying(play);
+            framesBefore = play.FramesComposed();
+            ticks = 0;
+            return;
+        }
         look.stop();
         seen.aboveList = play.windowHandle() &&
                          play.windowHandle()->transientParent() == f.List().windowHandle();
@@ -210,7 +221,16 @@ TEST(DownloadListWindow, PreviewsFromMenuThumbnailAndDoubleClick) {
     EXPECT_EQ(seen.place, QPoint(33, 44));
     EXPECT_EQ(list.DownloadCurrent, 1);
 
-    // A right press there only picks the row.
+    // Next walks on through the list's rows.
+    list.DownloadCurrent = 0;
+    seen = DuringPreview(
+        f, [&] { preview->trigger(); }, [](TForm_play& play) { play.next_buttonClick(); });
+    EXPECT_TRUE(seen.playing);
+    EXPECT_EQ(seen.index, 1);
+    EXPECT_EQ(seen.file, second);
+    EXPECT_EQ(seen.total, "00:00:04");
+
+    // A right press on the second row's thumbnail only picks the row.
     list.DownloadCurrent = 0;
     seen = DuringPreview(f, [&] {
         Send(list.PaintBox1, QEvent::MouseButtonPress, {60, 130}, Qt::RightButton);
