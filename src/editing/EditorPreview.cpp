@@ -1,6 +1,7 @@
 #include "editing/EditorPreview.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quavix::editing {
 
@@ -32,13 +33,32 @@ void DrawWith(FrameEffects& fx, QImage& image, const TEffectState& state,
 
 } // namespace
 
-QImage EffectsPreview(FrameEffects& fx, const QImage& frame, const EffectsEditorModel& model) {
-    if (frame.isNull())
-        return {};
-    QImage out = frame.convertToFormat(QImage::Format_RGB32);
-    TEffectState s = model.State();
+void CopyInto(const QImage& from, QImage& to) {
+    if (from.format() != QImage::Format_RGB32) {
+        to = from.convertToFormat(QImage::Format_RGB32);
+        return;
+    }
+    if (to.size() != from.size() || to.format() != QImage::Format_RGB32 || !to.isDetached())
+        to = QImage(from.size(), QImage::Format_RGB32);
+    const size_t row = size_t(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), row);
+}
+
+void EffectsPreviewInto(FrameEffects& fx, const QImage& frame, const EffectsEditorModel& model,
+                        QImage& out) {
+    if (frame.isNull()) {
+        out = QImage();
+        return;
+    }
+    CopyInto(frame, out);
     // The effects editor shows the crop editor's turn and flips, as conversion will.
-    DrawWith(fx, out, s, model.Region());
+    DrawWith(fx, out, model.State(), model.Region());
+}
+
+QImage EffectsPreview(FrameEffects& fx, const QImage& frame, const EffectsEditorModel& model) {
+    QImage out;
+    EffectsPreviewInto(fx, frame, model, out);
     return out;
 }
 

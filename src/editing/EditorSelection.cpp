@@ -56,4 +56,13 @@ int64_t SeekTargetForKnob(int knobLeft, int64_t durationUs) {
     return int64_t(std::nearbyint(double(bar) * double(durationUs) / kKnobTrack));
 }
 
+bool SeekNeedsSettling(int64_t positionUs, int64_t targetUs, int64_t durationUs) {
+    if (durationUs <= 0)
+        return false;
+    const double step = double(durationUs) / kSettleSteps;
+    const double at = std::nearbyint(double(positionUs) / step);
+    const double wanted = std::nearbyint(double(targetUs) / step);
+    return std::abs(at - wanted) >= kSettleTolerance;
+}
+
 } // namespace quavix::editing

@@ -53,4 +53,10 @@ int KnobLeftForPosition(int64_t positionUs, int64_t durationUs);
 int KnobAfterDrag(int knobLeft, int cursorMove);
 int64_t SeekTargetForKnob(int knobLeft, int64_t durationUs);
 
+// The seek settling tick (Timer_SEEK): the decoder's position and the target, each scaled to
+// 768 steps of the duration, 6 or more steps apart need one more seek.
+constexpr int kSettleSteps = 768;
+constexpr int kSettleTolerance = 6;
+bool SeekNeedsSettling(int64_t positionUs, int64_t targetUs, int64_t durationUs);
+
 } // namespace quavix::editing

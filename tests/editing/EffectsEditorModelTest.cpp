@@ -281,3 +281,24 @@ TEST(EditorSelection, KnobTrack) {
     EXPECT_EQ(KnobAfterDrag(30, -40), 19);
     EXPECT_EQ(KnobAfterDrag(100, 7), 107);
 }
+
+// Timer_SEEK's rule: positions 6 or more of 768 duration steps apart need another seek.
+TEST(EditorSelection, SeekSettlingSteps) {
+    const int64_t d = 76800000; // one step = 100 ms
+    struct Case {
+        int64_t position, target, duration;
+        bool settle;
+    } cases[] = {
+        {0, 0, d, false},
+        {0, 500000, d, false},            // 5 steps
+        {0, 600000, d, true},             // 6 steps
+        {3000000, 2400000, d, true},      // 6 steps back
+        {3000000, 2460000, d, false},     // 5.4 rounds to 5
+        {d, 0, d, true},
+        {1000000, 0, 0, false},           // no duration: nothing to settle
+        {INT64_MAX / 2, 0, d, true},      // a wild position does not overflow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SeekNeedsSettling(c.position, c.target, c.duration), c.settle)
+            << c.position << " -> " << c.target;
+}

@@ -165,7 +165,10 @@ TEST(EditorWindows, CropEditorCutsTurnsAndStoresOnOk) {
 }
 
 TEST(EditorWindows, Screenshot) {
-    const QString clip = TwoColourClip();
+    // A picture with detail, so the effect and the cut show in the shots.
+    const QString clip = QString::fromStdString(fixtures::Make(
+        "ui_editor_screenshot.mp4", {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=2",
+                                     "-pix_fmt", "yuv420p", "-c:v", "libx264"}));
     ASSERT_FALSE(clip.isEmpty());
     conversion::effects::FrameEffects fx(1);
     ScriptedPrompt prompt;
@@ -175,7 +178,15 @@ TEST(EditorWindows, Screenshot) {
     edit.Open(task, 2000000, clip);
     crop.Open(task, 2000000, clip);
     ASSERT_TRUE(edit.Loaded() && crop.Loaded());
+    // Mosaic on the right half; the crop keeps the middle, mirrored and turned right.
     edit.PresetClick(10);
+    const auto d = edit.Image32->DisplayedRect();
+    Drag(edit.Image32, QPointF(1, 165), QPointF((d.Left + d.Right) / 2.0, 165));
+    EXPECT_TRUE(edit.rest_button->isEnabled());
+    Drag(crop.Image32, QPointF(1, 1), QPointF(d.Left + d.Width() / 4.0, d.Top + d.Height() / 5.0));
+    Drag(crop.Image32, QPointF(crop.Image32->width() - 1, crop.Image32->height() - 1),
+         QPointF(d.Right - d.Width() / 4.0, d.Bottom - d.Height() / 5.0));
+    emit crop.GlyfButton2->clicked();
     emit crop.GlyfButton5->clicked();
     const QString dir = QString::fromStdString(fixtures::Dir()) + "/screenshots/";
     QDir().mkpath(dir);

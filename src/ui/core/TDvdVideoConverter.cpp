@@ -252,11 +252,14 @@ void TDvdVideoConverter::BuildPlayer() {
     // DVD titles play from the DVD preview stream, which opens the player's current entry.
     Form_play->Session.MemoryStream = m_dvd->Stream().PreviewNumber();
     m_dvd->Stream().PreviewTask = [this]() -> const core::TDVDItem* {
-        return Form_play->Session.Current();
+        return m_dvdEditTask ? m_dvdEditTask : Form_play->Session.Current();
     };
     Form_clip = new TForm_clip(m_state.Paths.AppDir, *m_player, this);
     Form_clip->Confirm = [this](const QString& text) { return Confirm(text); };
     Form_clip->DrawSubtitles = Form_play->DrawSubtitles;
+    Form_clip->DvdSourceName = [this](const core::TDVDItem& title) {
+        return m_dvd->Stream().PreviewUrl(title);
+    };
     // The player's events (FFPlayerFileOpen, FFPlayerPosition, FFPlayerState and the video
     // hook on the player's picture thread) serve the preview window and the trim editor.
     m_player->OnFileOpen = [this](const engine::TPlayerFileInfo& i) {
@@ -279,6 +282,8 @@ void TDvdVideoConverter::BuildPlayer() {
     };
     Form_edit = new TForm_edit(m_state.Paths.AppDir, *m_prompt, *m_effects, this);
     Form_crop = new TForm_crop(m_state.Paths.AppDir, *m_prompt, *m_effects, this);
+    Form_edit->SetAdapters(m_registry.get());
+    Form_crop->SetAdapters(m_registry.get());
     connect(PaintBox1, &TaskListView::editorRequested, this, [this](TaskEditor editor) {
         if (editor == TaskEditor::Clip)
             OpenClipEditor();
@@ -326,9 +331,14 @@ void TDvdVideoConverter::OpenClipEditor() {
     core::TDVDItem* task = m_state.Tasks.Selected();
     if (!task || IsConverting())
         return;
+    if (m_state.DVDMode && !task->DVDload_ok)
+        return;
+    // The DVD preview stream reads the edited title while the editor is open.
+    m_dvdEditTask = m_state.DVDMode ? task : nullptr;
     Form_clip->SetTask(task, m_state.DVDMode);
     Form_clip->CentreOnOwner();
     Form_clip->exec();
+    m_dvdEditTask = nullptr;
     Repaint();
 }
 
@@ -352,7 +362,14 @@ void TDvdVideoConverter::OpenEditor(int editor) {
         window = Form_crop;
     if (!window)
         return;
-    window->OpenModal(*task, task->FDuration, task->S_file);
+    Form_edit->TaskPosition = m_state.Tasks.SelectedIndex + 1;
+    // A DVD title is read through the DVD preview stream, set to this title while the editor
+    // is open.
+    m_dvdEditTask = m_state.DVDMode ? task : nullptr;
+    const QString source =
+        m_state.DVDMode ? m_dvd->Stream().PreviewUrl(*task) : task->S_file;
+    window->OpenModal(*task, task->FDuration, source);
+    m_dvdEditTask = nullptr;
     Repaint();
 }
 

@@ -316,6 +316,8 @@ private:
     std::unique_ptr<conversion::SilentAudio> m_silence;
     std::unique_ptr<conversion::effects::FrameEffects> m_effects;
     DvdSourceUi* m_dvd = nullptr; // a child object of the window
+    // The DVD title an editor has open; the DVD preview stream reads it while set.
+    const core::TDVDItem* m_dvdEditTask = nullptr;
     std::unique_ptr<GuiRunView> m_runView;
     std::unique_ptr<GuiProbeView> m_probeView;
     std::unique_ptr<conversion::Runner> m_runner;

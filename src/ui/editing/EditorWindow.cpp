@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace quavix::ui {
 
@@ -61,8 +62,7 @@ EditorWindow::EditorWindow(const QString& appDir, core::IUserPrompt& prompt,
     Label8->setGeometry(100, kBarTop + 42, 60, 20);
     Label9->setGeometry(162, kBarTop + 42, 8, 20);
     Label7->setGeometry(172, kBarTop + 42, 60, 20);
-    for (QLabel* l : {Label7, Label8, Label9})
-        l->setStyleSheet(QStringLiteral("color:#d0d0d0;"));
+    // The labels take the skin's text colour, as the trim editor's times do.
 
     rest_button = MakeButton(QStringLiteral("rest_button"), QStringLiteral("リセット"), false);
     OK_button = MakeButton(QStringLiteral("OK_button"), QStringLiteral("OK"));
@@ -84,6 +84,8 @@ EditorWindow::EditorWindow(const QString& appDir, core::IUserPrompt& prompt,
     Timer_close.setInterval(500);
     Timer_close.setSingleShot(true);
     connect(&Timer_close, &QTimer::timeout, this, [this] { reject(); });
+    Timer_SEEK.setInterval(500);
+    connect(&Timer_SEEK, &QTimer::timeout, this, [this] { Timer_SEEKTimer(); });
 }
 
 EditorWindow::~EditorWindow() = default;
@@ -126,7 +128,7 @@ int EditorWindow::OpenModal(core::TDVDItem& task, int64_t durationUs, const QStr
 }
 
 bool EditorWindow::LoadSource(const QString& name) {
-    m_decoder = std::make_unique<engine::TFFDecoder>();
+    m_decoder = std::make_unique<engine::TFFDecoder>(m_registry);
     m_decoder->SetBitmapBitsPixel(32);
     if (!m_decoder->LoadFile(name.toStdString()) || m_decoder->VideoStreamCount() == 0) {
         m_decoder.reset();
@@ -141,10 +143,13 @@ bool EditorWindow::GrabFrame() {
     const int w = m_decoder->BitmapWidth(), h = m_decoder->BitmapHeight();
     if (w <= 0 || h <= 0)
         return false;
-    QImage img(w, h, QImage::Format_RGB32);
+    // The picture the left view no longer shows is decoded into again.
+    QImage img = std::move(m_spareFrame);
+    if (img.size() != QSize(w, h) || !img.isDetached())
+        img = QImage(w, h, QImage::Format_RGB32);
     if (!m_decoder->CopyToBitmap(img.bits(), int(img.bytesPerLine())))
         return false;
-    m_frame = img;
+    m_spareFrame = std::exchange(m_frame, img);
     return true;
 }
 
@@ -198,6 +203,13 @@ void EditorWindow::Timer_editTimer() {
     SetKnob(editing::KnobLeftForPosition(pos, m_duration));
 }
 
+void EditorWindow::Timer_SEEKTimer() {
+    if (m_decoder && m_decoder->Decode(-1) &&
+        editing::SeekNeedsSettling(m_decoder->CurrentPTS(), m_seekTarget, m_duration))
+        m_decoder->Seek(m_seekTarget);
+    m_seekDone = true;
+}
+
 void EditorWindow::ShowPosition(int64_t us) {
     Label8->setText(core::MicrosecondsToTimeText(us));
 }
@@ -217,6 +229,8 @@ void EditorWindow::DragKnob(int cursorMove) {
     if (!m_decoder)
         return;
     const int64_t target = editing::SeekTargetForKnob(left, m_duration);
+    m_seekTarget = target;
+    m_seekDone = false;
     if (m_decoder->Seek(target) && m_decoder->CurrentPTS() >= 0) {
         const int w = m_decoder->BitmapWidth(), h = m_decoder->BitmapHeight();
         QImage img(w, h, QImage::Format_RGB32);
@@ -266,6 +280,7 @@ void EditorWindow::cancel_buttonClick() {
 
 void EditorWindow::Finish(bool store) {
     Timer_edit.stop();
+    Timer_SEEK.stop();
     if (store && m_task && Loaded())
         StoreFields(*m_task);
     m_decoder.reset();
@@ -277,6 +292,7 @@ void EditorWindow::Finish(bool store) {
 
 void EditorWindow::closeEvent(QCloseEvent* e) {
     Timer_edit.stop();
+    Timer_SEEK.stop();
     m_decoder.reset();
     SkinDialog::closeEvent(e);
 }

@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <memory>
 
+namespace quavix::engine {
+class AdapterRegistry;
+}
+
 namespace quavix::ui {
 
 class TGlyfButton;
@@ -44,6 +48,12 @@ public:
     TGlyfButton* cancel_button = nullptr;
     QTimer Timer_edit;
     QTimer Timer_close;
+    // Seek settling: brings the decoder to the last knob target when a seek fell short. No
+    // control starts it; it is there for a caller that seeks without waiting.
+    QTimer Timer_SEEK;
+
+    // The engine's memory streams, for sources named "memory:…" (DVD titles).
+    void SetAdapters(const engine::AdapterRegistry* registry) { m_registry = registry; }
 
     // Whether a source is loaded and its first frame shown.
     bool Loaded() const { return !m_frame.isNull(); }
@@ -56,6 +66,9 @@ public:
     void OK_buttonClick();
     void cancel_buttonClick();
     void Timer_editTimer();
+    void Timer_SEEKTimer();
+    // Whether the last settling tick is done with the seek.
+    bool SeekDone() const { return m_seekDone; }
     // Moves the knob by a cursor movement and seeks there (the knob drag).
     void DragKnob(int cursorMove);
     int KnobLeft() const;
@@ -88,8 +101,12 @@ private:
     void Finish(bool store);
 
     std::unique_ptr<engine::TFFDecoder> m_decoder;
+    const engine::AdapterRegistry* m_registry = nullptr;
     QString m_sourceName;
+    int64_t m_seekTarget = 0;
+    bool m_seekDone = true;
     QImage m_frame;
+    QImage m_spareFrame;
     bool m_knobDrag = false;
     int m_lastX = 0;
 };

@@ -329,7 +329,9 @@ void TForm_clip::OpenSource(bool paused) {
     s.start_time = 0;
     s.ShowMode = engine::TShowMode::smDefault;
     ChooseStreams();
-    m_player.Open(m_task->S_file.toStdString(), paused);
+    const QString name =
+        m_dvdMode && DvdSourceName ? DvdSourceName(*m_task) : m_task->S_file;
+    m_player.Open(name.toStdString(), paused);
 }
 
 void TForm_clip::ChooseStreams() {

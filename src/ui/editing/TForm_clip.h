@@ -38,6 +38,9 @@ public:
     std::function<bool(const QString&)> Confirm;
     // Draws a task's subtitles onto a frame (player thread), as the preview window does.
     std::function<void(engine::TBitmap&, core::TDVDItem&, int64_t pts)> DrawSubtitles;
+    // In DVD mode, the name the player opens a title by (the DVD preview stream); the
+    // task's S_file when unset.
+    std::function<QString(const core::TDVDItem&)> DvdSourceName;
 
     // Handlers.
     void FormActivate();

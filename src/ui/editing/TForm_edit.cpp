@@ -1,10 +1,14 @@
 #include "ui/editing/TForm_edit.h"
 
+#include "core/DVDTypes.h"
 #include "editing/EditorPreview.h"
+#include "editing/EditorSnapshot.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/controls/TGlyfButton_trun.h"
 
+#include <QFileDialog>
 #include <QPainter>
+#include <utility>
 
 namespace quavix::ui {
 
@@ -12,7 +16,7 @@ namespace {
 
 // A two-state caption button: normal, hover, down, disabled.
 QImage PresetStrip(const QString& caption) {
-    const int w = 86, h = 26;
+    const int w = 100, h = 26;
     QImage strip(w * 4, h, QImage::Format_ARGB32_Premultiplied);
     strip.fill(Qt::transparent);
     QPainter p(&strip);
@@ -44,11 +48,35 @@ TForm_edit::TForm_edit(const QString& appDir, core::IUserPrompt& prompt,
         const QString hint = QString::fromLatin1(editing::EffectsEditorModel::PresetHint(i));
         b->SetPicture(PresetStrip(hint));
         b->setToolTip(hint);
-        b->move(19 + (i % 6) * 92, 482 + (i / 6) * 30);
+        b->move(19 + (i % 6) * 106, 482 + (i / 6) * 30);
         connect(b, &TGlyfButton_trun::clicked, this, [this, i] { PresetClick(i); });
         GlyfButton_trun[size_t(i)] = b;
     }
     connect(rest_button, &TGlyfButton::clicked, this, [this] { rest_buttonClick(); });
+    GlyfButton8 = MakeButton(QStringLiteral("GlyfButton8"), QStringLiteral("Snapshot"), false);
+    GlyfButton8->hide();
+    connect(GlyfButton8, &TGlyfButton::clicked, this, [this] { GlyfButton8Click(); });
+    AskSnapshotFile = [this](const QString& proposed, QString* filter) {
+        const QString filters = QString::fromLatin1(editing::kSnapshotJpegFilter) +
+                                QStringLiteral(";;") +
+                                QString::fromLatin1(editing::kSnapshotBitmapFilter);
+        *filter = QString::fromLatin1(editing::kSnapshotBitmapFilter);
+        return QFileDialog::getSaveFileName(this, QString(), proposed, filters, filter);
+    };
+}
+
+QString TForm_edit::GlyfButton8Click() {
+    const QImage picture = editing::SnapshotPicture(Image->Picture(),
+                                                    editing::AspectOfText(m_aspectText));
+    QString filter = QString::fromLatin1(editing::kSnapshotBitmapFilter);
+    const QString name = editing::SnapshotName(TaskPosition, QDateTime::currentDateTime());
+    const QString path = AskSnapshotFile ? AskSnapshotFile(name, &filter) : QString();
+    if (path.isEmpty())
+        return {};
+    const QString written = editing::SaveSnapshot(picture, path, filter);
+    if (written.isEmpty())
+        m_prompt.ShowMessage(QStringLiteral("エラー、画像が保存されていません。"));
+    return written;
 }
 
 QString TForm_edit::TooShortText() const {
@@ -56,6 +84,7 @@ QString TForm_edit::TooShortText() const {
 }
 
 void TForm_edit::LoadFields(const core::TDVDItem& task) {
+    m_aspectText = core::DVDAspectText(task.Title.Video.Aspect);
     m_model.Load(task);
     ShowButtons();
 }
@@ -69,7 +98,10 @@ void TForm_edit::FirstFrameShown(const core::TDVDItem& task) {
 void TForm_edit::Redraw() {
     if (!Loaded())
         return;
-    Image->SetPicture(editing::EffectsPreview(m_effects, Frame(), m_model));
+    // Two pictures in turn: the one on show and the one drawn into next.
+    editing::EffectsPreviewInto(m_effects, Frame(), m_model, m_spare);
+    QImage shown = std::exchange(m_spare, Image->Picture());
+    Image->SetPicture(shown);
 }
 
 void TForm_edit::StoreFields(core::TDVDItem& task) const {

@@ -7,6 +7,7 @@
 #include "ui/editing/EditorWindow.h"
 
 #include <array>
+#include <functional>
 
 namespace quavix::ui {
 
@@ -21,9 +22,20 @@ public:
     // GlyfButton_trun0 (None) to GlyfButton_trun11 (Old film).
     std::array<TGlyfButton_trun*, editing::EffectsEditorModel::kPresetCount> GlyfButton_trun{};
 
+    // The snapshot button: hidden, as the window was designed; GlyfButton8Click saves the
+    // processed picture.
+    TGlyfButton* GlyfButton8 = nullptr;
+    // The task's position in the list counted from 1, for the snapshot's proposed name.
+    int TaskPosition = 1;
+    // The save dialog (SavePictureDialog1): answers the chosen path (empty when cancelled)
+    // and sets the chosen filter. Tests script it.
+    std::function<QString(const QString& proposed, QString* filter)> AskSnapshotFile;
+
     const editing::EffectsEditorModel& Model() const { return m_model; }
     void PresetClick(int index);
     void rest_buttonClick();
+    // Answers the file written, empty when nothing was saved.
+    QString GlyfButton8Click();
 
 protected:
     QString TooShortText() const override;
@@ -39,6 +51,8 @@ private:
 
     conversion::effects::FrameEffects& m_effects;
     editing::EffectsEditorModel m_model;
+    QString m_aspectText;
+    QImage m_spare;
 };
 
 } // namespace quavix::ui
