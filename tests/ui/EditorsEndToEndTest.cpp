@@ -100,6 +100,7 @@ struct EditAndConvert {
     QString out;
     conversion::FakeSystemActions system;
     std::unique_ptr<TDvdVideoConverter> w;
+    bool started = false;
 
     explicit EditAndConvert(const char* name) {
         qputenv("SDL_AUDIODRIVER", "dummy");
@@ -108,12 +109,13 @@ struct EditAndConvert {
         options.documentsDir = docs;
         options.appDir = QStringLiteral(QUAVIX_BIN_DIR) + "/";
         options.processorCount = 2;
-        const app::StartupResult started = app::RunStartup(state, options);
-        EXPECT_TRUE(started.ok) << started.failureText.toStdString();
+        const app::StartupResult result = app::RunStartup(state, options);
+        started = result.ok;
+        EXPECT_TRUE(started) << result.failureText.toStdString();
         out = docs + "/out/";
         QDir(out).removeRecursively();
         QDir().mkpath(out);
-        w = std::make_unique<TDvdVideoConverter>(state, started.outputDir, &system);
+        w = std::make_unique<TDvdVideoConverter>(state, result.outputDir, &system);
         w->Edit1->setText(out);
         w->Controls.ComboBox1 = 0;
         w->show();
@@ -121,6 +123,8 @@ struct EditAndConvert {
     }
 
     core::TDVDItem* Drop(const QString& clip) {
+        if (!started)
+            return nullptr;
         DropOn(*w, {clip});
         if (state.Tasks.Count() != 1)
             return nullptr;
@@ -175,12 +179,15 @@ TEST(EditorsEndToEnd, EffectsPreviewIsTheConvertedPicture) {
     ASSERT_NE(task, nullptr);
     TForm_edit* edit = f.w->Form_edit;
     QImage preview, source;
+    double right = 0;
     const bool shown = f.EditThroughBadge(kEffectBadge, edit, [&] {
         source = edit->Frame();
         QTest::mouseClick(edit->GlyfButton_trun[10], Qt::LeftButton); // Mosaic
         const auto d = edit->Image32->DisplayedRect();
         const int mid = (d.Left + d.Right) / 2;
-        MouseDrag(edit->Image32, QPoint(edit->Image32->width() - 2, 160), QPoint(mid, 160));
+        // Pressed 2 pixels inside the right edge: released 2 pixels right of the middle.
+        MouseDrag(edit->Image32, QPoint(edit->Image32->width() - 2, 160), QPoint(mid - 2, 160));
+        right = edit->Image32->Selection().Right;
         QTest::qWait(50);
         preview = edit->Image->Picture();
         QTest::mouseClick(edit->OK_button, Qt::LeftButton);
@@ -188,7 +195,8 @@ TEST(EditorsEndToEnd, EffectsPreviewIsTheConvertedPicture) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(task->MSC, 20);
     EXPECT_EQ(task->x1, 0);
-    EXPECT_NEAR(task->x2, 320, 2);
+    EXPECT_NEAR(right, 220, 0.5);
+    EXPECT_NEAR(task->x2, 320, 1);
     ASSERT_EQ(preview.size(), QSize(640, 360));
     // The right half is untouched in the editor too.
     EXPECT_EQ(preview.copy(340, 0, 300, 360), source.copy(340, 0, 300, 360));
@@ -213,15 +221,18 @@ TEST(EditorsEndToEnd, CropPreviewIsTheConvertedPicture) {
     ASSERT_NE(task, nullptr);
     TForm_crop* crop = f.w->Form_crop;
     QImage preview, unturned;
+    editing::EdgeRectF selection;
+    editing::EdgeRect d;
     const bool shown = f.EditThroughBadge(kCropBadge, crop, [&] {
-        const auto d = crop->Image32->DisplayedRect();
+        d = crop->Image32->DisplayedRect();
         // The selection starts over the whole view: its top-left corner in by a fifth of the
         // picture, its bottom-right corner in by a tenth.
         const int w = crop->Image32->width(), h = crop->Image32->height();
         MouseDrag(crop->Image32, QPoint(1, 1),
                   QPoint(d.Left + d.Width() / 5, d.Top + d.Height() / 5));
-        MouseDrag(crop->Image32, QPoint(w - 2, h - 2),
+        MouseDrag(crop->Image32, QPoint(w - 1, h - 1),
                   QPoint(d.Right - d.Width() / 10, d.Bottom - d.Height() / 10));
+        selection = crop->Image32->Selection();
         unturned = crop->Image->Picture();
         QTest::mouseClick(crop->GlyfButton2, Qt::LeftButton); // flip horizontal
         QTest::mouseClick(crop->GlyfButton5, Qt::LeftButton); // right 90
@@ -233,10 +244,14 @@ TEST(EditorsEndToEnd, CropPreviewIsTheConvertedPicture) {
     EXPECT_TRUE(task->Crop);
     EXPECT_TRUE(task->hflip);
     EXPECT_EQ(task->cw90, 90);
-    EXPECT_NEAR(task->left, 128, 3);
-    EXPECT_NEAR(task->top, 72, 3);
-    EXPECT_NEAR(task->right, 576, 3);
-    EXPECT_NEAR(task->bottom, 324, 3);
+    // The selection in source pixels: the view shows 640x360 at 440x248 from y 41.
+    const double sx = 640.0 / d.Width(), sy = 360.0 / d.Height();
+    EXPECT_NEAR(task->left, (selection.Left - d.Left) * sx, 1);
+    EXPECT_NEAR(task->top, (selection.Top - d.Top) * sy, 1);
+    EXPECT_NEAR(task->right, (selection.Right - d.Left) * sx, 1);
+    EXPECT_NEAR(task->bottom, (selection.Bottom - d.Top) * sy, 1);
+    EXPECT_NEAR(task->left, 128, 4);
+    EXPECT_NEAR(task->bottom, 324, 4);
     ASSERT_FALSE(preview.isNull());
     EXPECT_EQ(preview.size(), QSize(task->right - task->left, task->bottom - task->top));
 
@@ -244,6 +259,7 @@ TEST(EditorsEndToEnd, CropPreviewIsTheConvertedPicture) {
     ASSERT_FALSE(converted.isEmpty());
     const QImage frame = FrameOf(converted, 1.0, f.out + "../frame.png");
     ASSERT_FALSE(frame.isNull());
+    preview.save(f.out + "../preview.png"); // kept beside the frame for a look on failure
     const double toPreview = MeanDifference(frame, ScaledTo(preview, frame.size()));
     const double toUnturned = MeanDifference(frame, ScaledTo(unturned, frame.size()));
     EXPECT_LT(toPreview, 3.0);

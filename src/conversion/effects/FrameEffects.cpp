@@ -67,8 +67,11 @@ void FrameEffects::LoadState(const core::TDVDItem& task) {
     s.cw90 = task.cw90;
     s.Crop = task.Crop;
     s.Region = {task.x1, task.y1, task.x2, task.y2};
+    // A turned task turns its crop rectangle. With Crop set the engine's crop filter has
+    // already cut that rectangle out, so the frame here is the rectangle itself: turning the
+    // source-pixel rectangle again would cut a second time and miss the crop editor's picture.
     if (s.cw90 != 0)
-        s.Region = {task.cx1, task.cy1, task.cx2, task.cy2};
+        s.Region = s.Crop ? TEffectRegion{} : TEffectRegion{task.cx1, task.cy1, task.cx2, task.cy2};
 }
 
 bool FrameEffects::NeedsDraw() const {

@@ -280,6 +280,27 @@ TEST(FrameEffects, QuarterTurnShrinksThePictureBetweenBars) {
     EXPECT_NE(At(out, 10, 30), (Bgr{0, 0, 0}));
 }
 
+// With Crop set the hook receives the frame the crop filter already cut: the whole of it is
+// turned, as the crop editor's result picture shows.
+TEST(FrameEffects, TurnedCroppedTasksTurnTheWholeCutFrame) {
+    core::TDVDItem task = Task();
+    task.cw90 = 180;
+    task.Crop = true;
+    task.cx1 = 10;
+    task.cy1 = 10;
+    task.cx2 = 20;
+    task.cy2 = 16;
+    FrameEffects fx(1, [](const std::string&) {});
+    fx.LoadState(task);
+    Frame f(40, 30, Pattern);
+    ASSERT_TRUE(fx.Draw(f.bmp, true));
+    EXPECT_FALSE(fx.State().PartRegion);
+    const TFastBMP in = PatternBuffer();
+    EXPECT_EQ(f.At(0, 0), At(in, 39, 29));
+    EXPECT_EQ(f.At(39, 29), At(in, 0, 0));
+    EXPECT_EQ(f.At(15, 12), At(in, 24, 17));
+}
+
 TEST(FrameEffects, TurnedTasksUseTheCropRectangleAtTheTopLeft) {
     core::TDVDItem task = Task();
     task.cw90 = 180;
