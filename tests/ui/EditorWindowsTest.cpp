@@ -200,3 +200,52 @@ TEST(EditorWindows, Screenshot) {
     EXPECT_TRUE(e.save(dir + "effects_editor.png"));
     EXPECT_TRUE(c.save(dir + "crop_editor.png"));
 }
+
+// The hidden snapshot button saves the processed picture: a file task (aspect "Unknown") as
+// it is, a 16:9 DVD title widened to that aspect; a folder that cannot be written gets the
+// message.
+TEST(EditorWindows, SnapshotSavesTheProcessedPicture) {
+    const QString clip = TwoColourClip();
+    ASSERT_FALSE(clip.isEmpty());
+    conversion::effects::FrameEffects fx(1);
+    ScriptedPrompt prompt;
+    TForm_edit edit(AppDir(), prompt, fx, nullptr);
+    EXPECT_FALSE(edit.GlyfButton8->isVisible());
+    const QString dir = QString::fromStdString(fixtures::ScratchDir("editor_snapshot_window"));
+    QString proposed, target = dir + "/shot";
+    edit.AskSnapshotFile = [&](const QString& name, QString* filter) {
+        proposed = name;
+        EXPECT_EQ(*filter, QStringLiteral("Bitmaps (*.bmp)"));
+        return target;
+    };
+    core::TDVDItem task;
+    task.Title.Video.Aspect = core::kFileTaskAspect;
+    edit.TaskPosition = 3;
+    edit.Open(task, 2000000, clip);
+    ASSERT_TRUE(edit.Loaded());
+    edit.PresetClick(3); // Grayscale
+    const QString written = edit.GlyfButton8Click();
+    EXPECT_EQ(written, dir + "/shot.bmp");
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Title3(")));
+    QImage saved(written);
+    ASSERT_EQ(saved.size(), QSize(640, 360));
+    EXPECT_TRUE(IsGray(saved.pixel(100, 180)));
+    EXPECT_TRUE(IsGray(saved.pixel(540, 180)));
+
+    task.Title.Video.Aspect = core::daHDTV;
+    edit.Open(task, 2000000, clip);
+    target = dir + "/wide";
+    QImage wide(edit.GlyfButton8Click());
+    EXPECT_EQ(wide.size(), QSize(640, 360)); // 16:9 at 360 rows is 640 already
+    task.Title.Video.Aspect = core::daTV;
+    edit.Open(task, 2000000, clip);
+    target = dir + "/narrow";
+    QImage narrow(edit.GlyfButton8Click());
+    EXPECT_EQ(narrow.size(), QSize(480, 360));
+    EXPECT_TRUE(prompt.messages.isEmpty());
+
+    target = dir + "/no/such/folder/shot";
+    EXPECT_TRUE(edit.GlyfButton8Click().isEmpty());
+    ASSERT_EQ(prompt.messages.size(), 1);
+    EXPECT_EQ(prompt.messages[0], QStringLiteral("エラー、画像が保存されていません。"));
+}
