@@ -78,30 +78,43 @@ def elf_files(root):
                     yield path
 
 
+def needed(path):
+    """The libraries an ELF file names itself (its NEEDED entries), as ldd resolves them."""
+    dynamic = run(["readelf", "-d", path]).stdout
+    names = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
+    resolved = run(["ldd", path]).stdout
+    check("not found" not in resolved, "%s: missing libraries\n%s" % (path, resolved))
+    paths = dict(re.findall(r"^\s*(\S+) => (/\S+)", resolved, re.M))
+    return {paths[n] for n in names if n in paths}
+
+
 def check_dependencies(deb, root):
-    """Every library a packaged program loads belongs to a package the Depends field
-    names, and the link service's Python side is declared as well."""
+    """Every library a packaged program links belongs to a package the Depends field names
+    (what those libraries need in turn is their packages' business), and the link
+    service's Python side is declared as well."""
     declared = depends(deb)
     for name in ("python3", "yt-dlp"):
         check(name in declared, "Depends lacks %s: %s" % (name, sorted(declared)))
     libraries = set()
     for path in elf_files(root):
-        r = run(["ldd", path])
-        check("not found" not in r.stdout, "%s: missing libraries\n%s" % (path, r.stdout))
-        libraries.update(m.group(1) for m in re.finditer(r"=> (/\S+)", r.stdout))
-    check(len(libraries) > 10, "ldd found too few libraries: %s" % sorted(libraries))
-    # The C library and the loader come with every system; everything else must be named.
-    r = run(["dpkg", "-S"] + sorted(libraries))
+        libraries |= needed(path)
+    check(len(libraries) > 10, "too few linked libraries found: %s" % sorted(libraries))
+    # With /lib merged into /usr/lib, dpkg knows a library under one of the two names.
+    def names(lib):
+        forms = {lib, os.path.realpath(lib)}
+        for f in list(forms):
+            forms.add("/usr" + f if f.startswith("/lib/") else
+                      f[4:] if f.startswith("/usr/lib/") else f)
+        return forms
+    r = run(["dpkg", "-S"] + sorted(set().union(*(names(lib) for lib in libraries))))
     owners = {}
     for line in r.stdout.splitlines():
         package, _, path = line.partition(": ")
         owners.setdefault(path.strip(), set()).update(
             p.split(":")[0].strip() for p in package.split(","))
     for lib in sorted(libraries):
-        found = owners.get(lib) or owners.get(os.path.realpath(lib))
-        if not found:
-            continue  # a library from outside the package system: nothing to declare
-        if found & {"libc6", "libgcc-s1", "libstdc++6"}:
+        found = set().union(*(owners.get(n, set()) for n in names(lib)))
+        if not check(found, "%s belongs to no package" % lib):
             continue
         check(found & declared, "%s (%s) is not in Depends" % (lib, ", ".join(sorted(found))))
 
@@ -214,7 +227,8 @@ def check_programs(root, scratch, prefix, env):
     listing = r.stdout if r.returncode == 0 else ""
     clip = make_clips(scratch)
     # An ordinary profile, and one that goes to the console encoder in Data1/.
-    for fourcc, codec in (("MP4", "h264"), ("HEVC", "hevc")):
+    # (the MP4 profile keeps an MPEG-4 source's codec; the HEVC one always writes HEVC)
+    for fourcc, codec in (("MP4", None), ("HEVC", "hevc")):
         index = profile_index(listing, fourcc)
         if not check(index is not None, "no %s profile in the listing" % fourcc):
             continue
@@ -229,7 +243,7 @@ def check_programs(root, scratch, prefix, env):
         if not check(info is not None, "%s: output unreadable" % fourcc):
             continue
         kinds = {s["codec_type"]: s["codec_name"] for s in info["streams"]}
-        check(kinds.get("video") == codec and "audio" in kinds,
+        check("video" in kinds and "audio" in kinds and codec in (None, kinds["video"]),
               "%s: streams %s" % (fourcc, kinds))
         check(abs(float(info["format"]["duration"]) - 2.0) < 0.5,
               "%s: duration %s" % (fourcc, info["format"]["duration"]))
@@ -241,9 +255,17 @@ def check_programs(root, scratch, prefix, env):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     answered = False
     deadline = time.monotonic() + 120  # a bound for a hung start, not a speed check
+    lock = os.path.join(env["XDG_RUNTIME_DIR"], "Tarnwick.lock")
+    # The later start must find the first one's lock, or it would become the first itself.
+    while not os.path.exists(lock) and first.poll() is None and time.monotonic() < deadline:
+        time.sleep(0.2)
     while not answered and first.poll() is None and time.monotonic() < deadline:
-        later = run(prefix + [quavix, clip], env=env, cwd=env["HOME"], timeout=60)
-        answered = later.returncode == 0
+        try:
+            later = run(prefix + [quavix, clip], env=env, cwd=env["HOME"], timeout=60)
+            answered = later.returncode == 0
+        except subprocess.TimeoutExpired:
+            check(False, "a later start of quavix did not end")
+            break
         if not answered:
             time.sleep(0.5)
     running = first.poll() is None
