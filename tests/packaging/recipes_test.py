@@ -22,7 +22,8 @@ import sys
 import tempfile
 
 failures = []
-ASSIGNMENTS = re.compile(r"^\s*(\w+=\S+\s*)+$")
+# A line that only sets names to literal values: the machines, folders and profile.
+ASSIGNMENTS = re.compile(r"^\s*(\w+=[^\s$\"'`]+\s*)+$")
 
 
 def check(condition, what):
@@ -81,11 +82,12 @@ def make_clips(folder):
 
 
 def outputs_for(out, source):
-    stem = os.path.splitext(os.path.basename(source))[0]
+    """The files converted from source: named after it ("clip_mp4_Output_1.mp4")."""
+    stem, ext = os.path.splitext(os.path.basename(source))
     if not os.path.isdir(out):
         return []
     return [os.path.join(out, f) for f in os.listdir(out)
-            if os.path.splitext(f)[0] == stem and not f.endswith(".log")]
+            if f.startswith("%s_%s_" % (stem, ext[1:]))]
 
 
 def check_outputs(label, out, good, broken):
@@ -150,7 +152,8 @@ def run_array(block, scratch, env, good, broken):
         expected = 1 if source == broken else 0
         check(r.returncode == expected, "array task %d (%s): exit %d, expected %d\n%s"
               % (task, source, r.returncode, expected, r.stderr[-2000:]))
-    check(os.listdir(tmp) == [], "array tasks left working folders: %s" % os.listdir(tmp))
+    left = [f for f in os.listdir(tmp) if f.startswith("quavix-")]
+    check(not left, "array tasks left working folders: %s" % left)
     check_outputs("array", out, good, broken)
 
 
@@ -165,9 +168,12 @@ def main():
     scratch = tempfile.mkdtemp(prefix="quavix-recipes-")
     try:
         home = os.path.join(scratch, "home")
+        runtime = os.path.join(scratch, "runtime")
         os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
         # quavix-cli is found on the PATH, as on a machine with the package installed.
         env = {"PATH": os.path.realpath(bin_dir) + ":/usr/bin:/bin", "HOME": home,
+               "XDG_RUNTIME_DIR": runtime,
                "LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen", "SDL_AUDIODRIVER": "dummy",
                "QUAVIX_TEST_PROFILE": profile_index(bin_dir, home)}
         good, broken = make_clips(os.path.join(scratch, "in"))
