@@ -354,8 +354,10 @@ bool CliNeedsGui(const QStringList& arguments) {
     UploadArgs upload;
     QStringList rest = arguments;
     QString error;
-    return !ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error) ||
-           args.command != QLatin1String("upload");
+    if (!ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error))
+        return true;
+    // Texts about the program itself draw nothing either.
+    return !args.help && !args.version && args.command != QLatin1String("upload");
 }
 
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
