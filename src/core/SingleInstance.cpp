@@ -70,8 +70,8 @@ bool SingleInstance::Claim() {
     });
     if (!m_server->listen(SocketPath())) {
         // Without the socket a later start could never reach this copy.
-        m_failure = QStringLiteral("cannot listen on %1: %2")
-                        .arg(SocketPath(), m_server->errorString());
+        m_failure =
+            QStringLiteral("cannot listen on %1: %2").arg(SocketPath(), m_server->errorString());
         m_server.reset();
         m_lock->unlock();
         m_lock.reset();
@@ -122,10 +122,11 @@ SingleInstance::RequestState SingleInstance::DecodeRequest(const QByteArray& dat
             continue;
         if (line == kEnd)
             return i + 2 == lines.size() && lines.last().isEmpty() ? RequestState::Complete
-                                                                  : RequestState::Invalid;
+                                                                   : RequestState::Invalid;
         if (!line.startsWith(kFile))
             return RequestState::Invalid;
-        const QString file = QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kFile.size())));
+        const QString file =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kFile.size())));
         if (file.isEmpty())
             return RequestState::Invalid;
         files << file;

@@ -47,9 +47,9 @@ QSet<QString> Split(const QString& list) {
 // Types of other kinds that share an extension (translations for ".ts", object files for
 // ".mod", cue sheets) are not offered; a few containers are registered as application/*.
 QSet<QString> MediaTypesOfOpenDialog() {
-    static const QSet<QString> mediaApplicationTypes{
-        "application/vnd.ms-asf", "application/vnd.rn-realmedia", "application/mxf",
-        "application/ram"};
+    static const QSet<QString> mediaApplicationTypes{"application/vnd.ms-asf",
+                                                     "application/vnd.rn-realmedia",
+                                                     "application/mxf", "application/ram"};
     QMimeDatabase db;
     QSet<QString> types;
     const auto filters = quavix::conversion::OpenDialogFilters();

@@ -7,9 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
