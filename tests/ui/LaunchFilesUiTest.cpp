@@ -21,6 +21,10 @@ using namespace quavix;
 
 namespace {
 
+std::string Joined(const QStringList& files) {
+    return files.join(u'|').toStdString();
+}
+
 QString Clip(const std::string& name) {
     return QString::fromStdString(fixtures::Make(
         name, {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=1", "-f", "lavfi", "-i",
@@ -38,11 +42,11 @@ struct Window {
         const QString outputDir = app::RunStartup(state, options).outputDir;
         w = std::make_unique<ui::TDvdVideoConverter>(state, outputDir);
     }
-    QStringList Sources() const {
+    std::string Sources() const {
         QStringList files;
         for (const auto& task : state.Tasks)
             files << task->S_file;
-        return files;
+        return Joined(files);
     }
 };
 
@@ -80,7 +84,7 @@ TEST(LaunchFilesUi, ALaterStartsFilesJoinTheRunningWindowsList) {
     delete later;
     EXPECT_TRUE(answered);
     QTRY_COMPARE_WITH_TIMEOUT(f.state.Tasks.Count(), 2, 20000);
-    EXPECT_EQ(f.Sources(), files);
+    EXPECT_EQ(f.Sources(), Joined(files));
     EXPECT_TRUE(queue.Waiting().isEmpty());
 }
 
@@ -96,7 +100,7 @@ TEST(LaunchFilesUi, FilesWaitUntilTheWindowCanTakeThem) {
     queue.Add({a}); // the command line of the first start, before the window shows
     Idle(3 * ui::LaunchFileQueue::kRetryMs);
     EXPECT_EQ(f.state.Tasks.Count(), 0);
-    EXPECT_EQ(queue.Waiting(), QStringList{a});
+    EXPECT_EQ(Joined(queue.Waiting()), Joined({a}));
     f.w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.w.get()));
     QTRY_COMPARE_WITH_TIMEOUT(f.state.Tasks.Count(), 1, 20000);
@@ -119,9 +123,9 @@ TEST(LaunchFilesUi, FilesWaitUntilTheWindowCanTakeThem) {
     queue.Add({c});
     Idle(3 * ui::LaunchFileQueue::kRetryMs);
     EXPECT_EQ(f.state.Tasks.Count(), 2);
-    EXPECT_EQ(queue.Waiting(), QStringList{c});
+    EXPECT_EQ(Joined(queue.Waiting()), Joined({c}));
     f.w->cancel_button->hide();
     QTRY_COMPARE_WITH_TIMEOUT(f.state.Tasks.Count(), 3, 20000);
-    EXPECT_EQ(f.Sources(), (QStringList{a, b, c}));
+    EXPECT_EQ(f.Sources(), Joined({a, b, c}));
     EXPECT_TRUE(queue.Waiting().isEmpty());
 }
