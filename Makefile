@@ -4,7 +4,8 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build build-asan run test test-main test-asan bench screenshots clean format
+.PHONY: all setup build build-asan run test test-main test-asan bench screenshots clean format \
+        package
 
 all: build
 
@@ -36,6 +37,10 @@ test-main: build
 
 # The sanitizer run goes first so the last summary line is the full suite's.
 test: test-asan test-main
+
+# The Debian package quavix_<version>_<arch>.deb in the build folder (CPack).
+package: build
+	cmake --build $(BUILD) --target package
 
 bench: build
 	scripts/bench

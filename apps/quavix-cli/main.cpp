@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     QStringList given;
     for (int i = 1; i < argc; ++i)
         given << QString::fromLocal8Bit(argv[i]);
-    // Uploading draws nothing: it starts without the platform plugin and its fonts.
+    // Uploading, --help and --version draw nothing: they start without the platform plugin
+    // and its fonts.
     std::unique_ptr<QCoreApplication> app;
     if (quavix::app::CliNeedsGui(given))
         app = std::make_unique<QGuiApplication>(argc, argv);

@@ -1,15 +1,20 @@
-// The GUI program: one instance per user, a splash, then the main window.
+// The GUI program: one instance per user, a splash, then the main window. Files named on
+// the command line become tasks; a later start hands its files to the running window.
 #include "app/AppState.h"
+#include "app/LaunchFiles.h"
 #include "app/Startup.h"
 #include "core/AppPaths.h"
 #include "core/SingleInstance.h"
 #include "ui/core/Fonts.h"
+#include "ui/core/LaunchFileQueue.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TForm_Tips.h"
 #include "ui/core/Translations.h"
 #include "ui/core/TLOGO_FLASH.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QThread>
 #include <cstdio>
 
@@ -17,6 +22,15 @@ using namespace quavix;
 
 namespace {
 const QString kCannotStart = QStringLiteral("Quavix を起動できません。実行用フォルダを使えません:");
+
+// The program's icon, drawn at build time at each size the desktops ask for.
+QIcon ProgramIcon(const QString& appDir) {
+    QIcon icon;
+    const QDir folder(appDir + QStringLiteral("Icon"));
+    for (const QString& name : folder.entryList({QStringLiteral("quavix_*.png")}, QDir::Files))
+        icon.addFile(folder.filePath(name));
+    return icon;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -24,7 +38,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Quavix"));
     app.setApplicationDisplayName(QStringLiteral("Quavix"));
+    app.setDesktopFileName(QStringLiteral("quavix"));
     app.setQuitOnLastWindowClosed(true);
+    const QStringList files = app::LaunchFiles(app.arguments().mid(1), QDir::currentPath());
 
     ui::InstallFontSubstitutions();
     core::SingleInstance instance(app::kInstanceName);
@@ -36,8 +52,11 @@ int main(int argc, char** argv) {
             tips.ShowText(kCannotStart + QLatin1Char('\r') + instance.Failure(), 0);
             return 2;
         }
-        // Another copy runs: bring it forward and leave without a window.
-        instance.ActivateRunning();
+        // Another copy runs: bring it forward with our files and leave without a window.
+        if (!instance.ActivateRunning(5000, files) && !files.isEmpty()) {
+            std::fprintf(stderr, "the running Quavix did not answer; files not added\n");
+            return 1;
+        }
         return 0;
     }
 
@@ -61,10 +80,16 @@ int main(int argc, char** argv) {
         tips.ShowText(started.failureText, 0);
         return 1;
     }
+    app.setWindowIcon(ProgramIcon(state.Paths.AppDir));
 
     ui::TDvdVideoConverter mainWindow(state, started.outputDir);
     QObject::connect(&instance, &core::SingleInstance::ActivationRequested, &mainWindow,
                      &ui::TDvdVideoConverter::BringForward);
+    ui::LaunchFileQueue launchFiles(mainWindow);
+    QObject::connect(&instance, &core::SingleInstance::FilesRequested, &launchFiles,
+                     &ui::LaunchFileQueue::Add);
+    // Taken once the splash is gone and the window shows, as a drop would be.
+    launchFiles.Add(files);
 
     {
         ui::TLOGO_FLASH splash(state.Paths.AppDir + QStringLiteral("RJL.dll"));

@@ -267,6 +267,10 @@ int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStre
 
 } // namespace
 
+QString CliVersionText() {
+    return QStringLiteral("quavix-cli %1\n").arg(QStringLiteral(QUAVIX_VERSION));
+}
+
 QString CliHelpText() {
     QString text = QStringLiteral(
         "quavix-cli: convert video and audio files with the Quavix profiles, without windows.\n"
@@ -337,6 +341,7 @@ QString CliHelpText() {
         "                  download: the link service's address (default: setting\n"
         "                  LinkService, else our own service started on loopback)\n"
         "  --json          JSON output\n"
+        "  --version       the program's name and version\n"
         "  --help          this text\n"
         "\n"
         "exit status: 0 success, 1 a file or task failed, 2 bad command line or setting,\n"
@@ -349,8 +354,10 @@ bool CliNeedsGui(const QStringList& arguments) {
     UploadArgs upload;
     QStringList rest = arguments;
     QString error;
-    return !ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error) ||
-           args.command != QLatin1String("upload");
+    if (!ExtractUploadArgs(rest, upload, error) || !ParseArgs(rest, args, error))
+        return true;
+    // Texts about the program itself draw nothing either.
+    return !args.help && !args.version && args.command != QLatin1String("upload");
 }
 
 int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
@@ -363,6 +370,10 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         err << error << "\n"
             << "try quavix-cli --help\n";
         return kCliUsage;
+    }
+    if (args.version && !args.help) {
+        out << CliVersionText();
+        return kCliOk;
     }
     if (args.help || args.command.isEmpty()) {
         (args.help ? out : err) << CliHelpText();

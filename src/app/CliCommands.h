@@ -25,6 +25,8 @@ inline constexpr int kCliUsage = 2;       // bad command line, unknown setting, 
 inline constexpr int kCliSetupFailed = 3; // working folder or catalogue unusable
 
 QString CliHelpText();
+// "quavix-cli <version>" and a line break; the version is the project's.
+QString CliVersionText();
 
 // Whether the command draws (thumbnails, frames, fonts) and needs the GUI application.
 bool CliNeedsGui(const QStringList& arguments);

@@ -37,6 +37,8 @@ bool ParseArgs(const QStringList& args, CliArgs& parsed, QString& error) {
         QString text;
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             parsed.help = true;
+        } else if (a == QLatin1String("--version")) {
+            parsed.version = true;
         } else if (a == QLatin1String("--workdir")) {
             if (!value(parsed.workdir))
                 return false;

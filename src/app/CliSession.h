@@ -32,6 +32,7 @@ using core::TDVDItem;
 struct CliArgs {
     QString workdir;
     bool help = false;
+    bool version = false;
     QString command;
     int profile = -1;
     bool json = false;

@@ -5,11 +5,16 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <memory>
 #include <unistd.h>
 
 namespace quavix::core {
 
-static const QByteArray kActivate = "activate\n";
+static const QByteArray kActivate = "activate";
+static const QByteArray kFile = "file ";
+static const QByteArray kEnd = "end";
+// A request beyond this is no later start of ours; its connection is dropped.
+static constexpr qsizetype kMaxRequest = 16 * 1024 * 1024;
 
 QString RuntimeFolder() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -60,21 +65,13 @@ bool SingleInstance::Claim() {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().startsWith(kActivate.trimmed()))
-                    emit ActivationRequested();
-                socket->write("ok\n");
-                socket->flush();
-                socket->disconnectFromServer();
-            });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
+        while (QLocalSocket* socket = m_server->nextPendingConnection())
+            Serve(socket);
     });
     if (!m_server->listen(SocketPath())) {
         // Without the socket a later start could never reach this copy.
-        m_failure = QStringLiteral("cannot listen on %1: %2")
-                        .arg(SocketPath(), m_server->errorString());
+        m_failure =
+            QStringLiteral("cannot listen on %1: %2").arg(SocketPath(), m_server->errorString());
         m_server.reset();
         m_lock->unlock();
         m_lock.reset();
@@ -83,15 +80,75 @@ bool SingleInstance::Claim() {
     return true;
 }
 
-bool SingleInstance::ActivateRunning(int timeoutMs) {
+void SingleInstance::Serve(QLocalSocket* socket) {
+    // A long file list may arrive in pieces: it is read until its "end" line.
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        QStringList files;
+        const RequestState state = DecodeRequest(*buffer, files);
+        if (state == RequestState::Partial && buffer->size() <= kMaxRequest)
+            return;
+        if (state == RequestState::Complete) {
+            emit ActivationRequested();
+            if (!files.isEmpty())
+                emit FilesRequested(files);
+            socket->write("ok\n");
+            socket->flush();
+        }
+        buffer->clear();
+        socket->disconnectFromServer();
+    });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+}
+
+QByteArray SingleInstance::EncodeRequest(const QStringList& files) {
+    QByteArray request = kActivate + '\n';
+    for (const QString& f : files)
+        request += kFile + f.toUtf8().toPercentEncoding() + '\n';
+    return request + kEnd + '\n';
+}
+
+SingleInstance::RequestState SingleInstance::DecodeRequest(const QByteArray& data,
+                                                           QStringList& files) {
+    files.clear();
+    const QList<QByteArray> lines = data.split('\n');
+    // The last piece has no line break yet: it is still arriving (or empty).
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (i == 0 && line != kActivate)
+            return RequestState::Invalid;
+        if (i == 0)
+            continue;
+        if (line == kEnd)
+            return i + 2 == lines.size() && lines.last().isEmpty() ? RequestState::Complete
+                                                                   : RequestState::Invalid;
+        if (!line.startsWith(kFile))
+            return RequestState::Invalid;
+        const QString file =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kFile.size())));
+        if (file.isEmpty())
+            return RequestState::Invalid;
+        files << file;
+    }
+    if (lines.size() == 1 && !kActivate.startsWith(lines[0]) && !lines[0].isEmpty())
+        return RequestState::Invalid;
+    files.clear();
+    return RequestState::Partial;
+}
+
+bool SingleInstance::ActivateRunning(int timeoutMs, const QStringList& files) {
     QLocalSocket socket;
     socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs))
         return false;
-    socket.write(kActivate);
-    // flush() may already have sent everything; waiting is only needed for the rest.
-    if (!socket.flush() && socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(timeoutMs))
-        return false;
+    socket.write(EncodeRequest(files));
+    // flush() may already have sent everything; a long file list needs several waits.
+    socket.flush();
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return false;
+    }
     return socket.waitForReadyRead(timeoutMs);
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace quavix::runtest {
 namespace {
@@ -65,6 +67,28 @@ TEST(CliTest, HelpAndUsageErrors) {
         EXPECT_EQ(run.code, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
     }
+}
+
+// --version names the program and the version the project declares, on its own and
+// before a command; with --help the usage wins.
+TEST(CliTest, VersionIsTheProjectsVersion) {
+    QFile project(QStringLiteral(QUAVIX_SOURCE_DIR) + "/CMakeLists.txt");
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch declared =
+        QRegularExpression(R"(project\(Quavix VERSION ([0-9.]+))").match(project.readAll());
+    ASSERT_TRUE(declared.hasMatch());
+    const QString expected = "quavix-cli " + declared.captured(1) + "\n";
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"--version", "profiles"},
+                                    QStringList{"convert", "--version"}}) {
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 0) << args.join(' ').toStdString();
+        EXPECT_EQ(run.out, expected) << args.join(' ').toStdString();
+        EXPECT_EQ(run.err, "") << run.err.toStdString();
+    }
+    const CliRun both = Cli({"--version", "--help"});
+    EXPECT_EQ(both.code, 0);
+    EXPECT_TRUE(both.out.contains("usage:"));
+    EXPECT_TRUE(both.out.contains("--version"));
 }
 
 TEST(CliTest, ProfilesListTheWholeArray) {

@@ -148,8 +148,20 @@ template <typename Glyph> static QImage TitleButton(const QColor& hoverColor, Gl
     });
 }
 
+// The program's icon: the splash's mark filling the square, at one size per file so each
+// is drawn for its size rather than scaled.
+static QImage ProgramIcon(int size) {
+    QImage img = NewImage(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    DrawLogoMark(p, QPointF(size / 2.0, size / 2.0), size * 0.47);
+    return img;
+}
+
 bool DrawCoreArt(const QString& binDir) {
     bool ok = Save(Splash(), binDir + "/RJL.dll");
+    for (int size : kProgramIconSizes)
+        ok &= Save(ProgramIcon(size), binDir + QStringLiteral("/Icon/quavix_%1.png").arg(size));
     ok &= Save(MainBackground(), binDir + "/Skin/main_back.png");
     ok &= Save(EmptyListPicture(), binDir + "/Skin/empty_list.png");
     ok &= Save(TitleButton(QColor(255, 255, 255, 60),
