@@ -20,6 +20,10 @@ QString IniFile::ReadText(const QString& path, bool* ok) {
     const QByteArray bytes = file.readAll();
     if (ok)
         *ok = true;
+    return DecodeText(bytes);
+}
+
+QString IniFile::DecodeText(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
                                                             : QStringConverter::Utf16BE);

@@ -5,6 +5,7 @@
 // write never leaves a half-written file behind.
 #include "core/IniDocument.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -45,6 +46,8 @@ public:
     // Reads a whole file as text: UTF-8 (with or without a byte-order mark) or UTF-16
     // with a byte-order mark. A missing or unreadable file reads as empty.
     static QString ReadText(const QString& path, bool* ok = nullptr);
+    // The same decoding over bytes already read.
+    static QString DecodeText(const QByteArray& bytes);
 
 private:
     IniDocument Load(bool* ok = nullptr) const;

@@ -20,35 +20,6 @@ QString ServicePage(const QString& base, int mode) {
 
 } // namespace
 
-QString UnescapeEntities(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    t.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    t.replace(QLatin1String("&#x27;"), QLatin1String("'"));
-    t.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    t.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    t.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return t;
-}
-
-QString OpenGraphValue(const QString& page, const QString& property) {
-    const QString marker =
-        QStringLiteral("property=\"") + property + QStringLiteral("\" content=\"");
-    for (const QString& line : page.split(QLatin1Char('\n'))) {
-        const qsizetype at = line.indexOf(marker);
-        if (at < 0)
-            continue;
-        const qsizetype from = at + marker.size();
-        const qsizetype close = line.indexOf(QLatin1Char('>'));
-        // Up to, not including, the character before the first ">" (the closing quote).
-        const qsizetype to = close - 1;
-        if (close < 0 || to <= from)
-            return {};
-        return UnescapeEntities(line.mid(from, to - from));
-    }
-    return {};
-}
-
 bool PageAnalysis::Wait(int ms) const {
     for (int waited = 0; waited < ms; waited += 20) {
         if (m_setup.Cancel && m_setup.Cancel->load())

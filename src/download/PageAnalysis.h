@@ -7,6 +7,7 @@
 #include "download/HtmlDocument.h"
 #include "download/HttpFetch.h"
 #include "download/OfferList.h"
+#include "download/ResultPage.h"
 #include "download/SiteTable.h"
 
 #include <QByteArray>
@@ -96,12 +97,5 @@ private:
     HtmlDocument m_page; // the service page of the running analysis
     mutable QStringList m_requests;
 };
-
-// The five entities a page writes for quotes, angle brackets and ampersands.
-QString UnescapeEntities(const QString& text);
-
-// The address between a 29-character Open Graph marker and the character before the
-// line's first ">", from the first line holding the marker; empty when there is none.
-QString OpenGraphValue(const QString& page, const QString& property);
 
 } // namespace quavix::download

@@ -22,21 +22,15 @@ QString EntryHost(const SiteEntry& entry) {
 bool PageAnalysis::ReadWatchLinks(const HtmlDocument& doc, Offer& offer) const {
     int asked = 0;
     for (const HtmlLink& link : doc.Links()) {
-        const QString& text = link.Text;
-        if (!text.contains(QLatin1String("Download   ")) &&
-            !text.contains(QLatin1String("Watch online   ")))
-            continue;
-        if (text.contains(QLatin1String("VP9")) && text.contains(QLatin1String("no audio")))
+        if (!IsWatchLink(link.Text))
             continue;
         if (++asked > kMaxVersions || (m_setup.Cancel && m_setup.Cancel->load()))
             break;
         const int64_t size = RemoteSize(link.Href);
         if (size <= 0)
             continue;
-        const qsizetype open = text.indexOf(QLatin1Char('('));
-        QString rest = text.mid(open + 1);
-        rest.chop(1);
-        if (rest.contains(QLatin1String("audio only"))) {
+        const QString rest = WatchLinkLine(link.Text);
+        if (IsAudioOnlyLine(rest)) {
             offer.AudioLink = link.Href;
             offer.AudioSize = size;
             continue;
@@ -127,52 +121,13 @@ bool PageAnalysis::ReadSiteLinks(const HtmlDocument& doc, Offer& offer) const {
     return !offer.Links.isEmpty();
 }
 
-namespace {
-
-// "? DOWNLOAD " + three letters of type, 12 characters more, then the label up to "</B>".
-QStringList SiteLines(const QString& body) {
-    QStringList lines;
-    const QString upper = body.toUpper();
-    const QString mark = QStringLiteral("? DOWNLOAD ");
-    for (qsizetype at = upper.indexOf(mark); at >= 0 && lines.size() < kMaxVersions;
-         at = upper.indexOf(mark, at + mark.size())) {
-        const QString rest = upper.mid(at);
-        const QString type = rest.mid(11, 3);
-        const QString tail = rest.mid(26);
-        const qsizetype end = tail.indexOf(QLatin1String("</B>"));
-        lines << type + QStringLiteral(", ") + (end < 0 ? tail : tail.left(end));
-    }
-    return lines;
-}
-
-} // namespace
-
 bool PageAnalysis::ReadSiteInfo(const HtmlDocument& doc, AnalysisResult& r) const {
-    const QString& body = doc.BodyHtml();
-    const QString block = QStringLiteral("id=info class=j>");
-    const qsizetype at = body.indexOf(block);
-    if (at < 0)
+    const SiteInfoBlock info = ReadSiteInfoBlock(doc.BodyHtml());
+    if (info.HasTitle)
+        r.VideoTitle = CleanTitle(info.Title);
+    if (info.Picture.isEmpty())
         return false;
-    const QString rest = body.mid(at + block.size());
-    const QString marker = QStringLiteral("IMG class=m src=\"");
-    const qsizetype img = rest.indexOf(marker);
-    const qsizetype anchor = rest.indexOf(QLatin1String("<A"));
-    QString picture;
-    if (img >= 0 && (anchor < 0 || img < anchor)) {
-        const qsizetype from = img + marker.size();
-        const qsizetype quote = rest.indexOf(QLatin1Char('"'), from);
-        if (quote > from)
-            picture = rest.mid(from, quote - from);
-    }
-    if (anchor >= 0) {
-        const qsizetype gt = rest.indexOf(QLatin1Char('>'), anchor);
-        const qsizetype lt = gt < 0 ? -1 : rest.indexOf(QLatin1Char('<'), gt);
-        if (lt > gt)
-            r.VideoTitle = CleanTitle(UnescapeEntities(rest.mid(gt + 1, lt - gt - 1)));
-    }
-    if (picture.isEmpty())
-        return false;
-    FetchThumbnail(UnescapeEntities(picture), r); // a picture that does not arrive leaves the default one
+    FetchThumbnail(UnescapeEntities(info.Picture), r); // a picture that does not arrive leaves the default one
     return true;
 }
 
@@ -189,7 +144,7 @@ AnalysisResult PageAnalysis::RunMode2(const QString& typed, AnalysisResult r) {
             break;
     }
     Report(r, 50);
-    r.Versions.Lines = SiteLines(result->BodyHtml());
+    r.Versions.Lines = SiteOfferLines(result->BodyHtml(), kMaxVersions);
     // Lines and links come from two readings of one page; keep them in step.
     const qsizetype n = std::min(r.Versions.Lines.size(), r.Versions.Links.size());
     r.Versions.Lines = r.Versions.Lines.mid(0, n);
