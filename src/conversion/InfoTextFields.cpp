@@ -3,13 +3,16 @@
 #include "core/Numbers.h"
 #include "core/TimeText.h"
 
+#include <cmath>
+
 namespace quavix::conversion {
 
 namespace {
 
 qsizetype FindMarker(const QString& info, const QString& marker) {
+    // A text of one line is only the name.
     const qsizetype firstLineEnd = info.indexOf(u'\n');
-    return info.indexOf(marker, firstLineEnd < 0 ? 0 : firstLineEnd);
+    return firstLineEnd < 0 ? -1 : info.indexOf(marker, firstLineEnd);
 }
 
 } // namespace
@@ -78,10 +81,14 @@ ProbedDuration DurationFromInfo(const QString& info, int64_t streamDuration) {
 }
 
 int64_t SizeBasedDuration(int64_t fileSize, int64_t videoBitrate, int64_t audioBitrate) {
-    const double rates = double(videoBitrate + audioBitrate) / 1000 / 10000;
+    const double rates = (double(videoBitrate) + double(audioBitrate)) / 1000 / 10000;
     if (rates <= 0)
         return 0;
-    return core::RoundHalfEven(double(fileSize) / 1024 / 1024 / rates) * int64_t{1000000};
+    // Rates too small for the size give no estimate rather than an overflowing one.
+    const double seconds = double(fileSize) / 1024 / 1024 / rates;
+    if (!(std::fabs(seconds) < 9e12))
+        return 0;
+    return core::RoundHalfEven(seconds) * int64_t{1000000};
 }
 
 } // namespace quavix::conversion

@@ -87,7 +87,13 @@ double LeadingNumber(QString text) {
         text.chop(1);
     bool ok = false;
     const double value = core::ParseReal(text, &ok);
-    return ok ? value : 0;
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+// Counts (channels, sample rates) that no int holds read as missing.
+int LeadingCount(const QString& text) {
+    const double value = LeadingNumber(text);
+    return std::fabs(value) < 2147483647.0 ? static_cast<int>(value) : 0;
 }
 
 } // namespace
@@ -109,13 +115,14 @@ TMergeValues Get5vluae_xp(const QString& options) {
     TMergeValues values;
     values.VideoBitrate = LeadingNumber(ValueOf(tokens, QStringLiteral("-b:v")));
     values.AudioBitrate = LeadingNumber(ValueOf(tokens, QStringLiteral("-b:a")));
-    values.Channels = static_cast<int>(LeadingNumber(ValueOf(tokens, QStringLiteral("-ac"))));
-    values.SampleRate = static_cast<int>(LeadingNumber(ValueOf(tokens, QStringLiteral("-ar"))));
+    values.Channels = LeadingCount(ValueOf(tokens, QStringLiteral("-ac")));
+    values.SampleRate = LeadingCount(ValueOf(tokens, QStringLiteral("-ar")));
     const QString rate = ValueOf(tokens, QStringLiteral("-r"));
     const qsizetype slash = rate.indexOf(u'/');
     if (slash > 0) {
         const double den = LeadingNumber(rate.mid(slash + 1));
-        values.FrameRate = den > 0 ? LeadingNumber(rate.left(slash)) / den : 0;
+        const double fps = den > 0 ? LeadingNumber(rate.left(slash)) / den : 0;
+        values.FrameRate = std::isfinite(fps) ? fps : 0;
     } else {
         values.FrameRate = LeadingNumber(rate);
     }

@@ -31,8 +31,11 @@ DecodedSubtitleText Fail(const QString& why) {
 }
 
 DecodedSubtitleText Done(QString text, const QString& encoding) {
-    if (!text.isEmpty() && text.front() == QChar(0xFEFF))
-        text.remove(0, 1);
+    // A file converted more than once may carry its mark more than once.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
     DecodedSubtitleText result;
     result.Ok = true;
     result.Text = std::move(text);

@@ -3,11 +3,21 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace quavix::core {
 
 int64_t RoundHalfEven(double value) {
+    // Values beyond the 64-bit range (a time of 10^70 hours in a subtitle file) saturate;
+    // converting them would be undefined.
+    constexpr double kLimit = 9223372036854775807.0; // 2^63, the first value out of range
+    if (std::isnan(value))
+        return 0;
+    if (value >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (value <= -kLimit)
+        return std::numeric_limits<int64_t>::min();
     // nearbyint follows the current rounding mode, which is round-to-nearest-even by default;
     // computing it by hand keeps the result independent of anyone changing that mode.
     double floorValue = std::floor(value);

@@ -7,7 +7,7 @@
 namespace quavix::core {
 
 // Nearest integer, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-int64_t RoundHalfEven(double value);
+int64_t RoundHalfEven(double value); // saturates outside the 64-bit range, NaN gives 0
 
 // The nearest even number not above a non-negative value (odd sizes lose one pixel);
 // negative values move toward zero the same way.

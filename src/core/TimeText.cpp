@@ -19,8 +19,13 @@ int64_t TimeTextToMicroseconds(const QString& text) {
     double s = c.toDouble(fields[2].trimmed(), &okS);
     if (!okH || !okM || !okS || !std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s))
         return -1;
-    return RoundHalfEven(h * 3600000000.0) + RoundHalfEven(m * 60000000.0) +
-           RoundHalfEven(s * 1000000.0);
+    // A time whose parts do not fit the 64-bit microseconds together is unreadable.
+    const double parts[] = {h * 3600000000.0, m * 60000000.0, s * 1000000.0};
+    for (double part : parts) {
+        if (std::fabs(part) >= 3e18)
+            return -1;
+    }
+    return RoundHalfEven(parts[0]) + RoundHalfEven(parts[1]) + RoundHalfEven(parts[2]);
 }
 
 QString MicrosecondsToTimeText(int64_t microseconds) {

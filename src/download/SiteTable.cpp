@@ -58,6 +58,7 @@ QString SiteTable::Rewrite(const QString& address) const {
     for (const SiteEntry& e : m_entries) {
         if (e.Rewrite.isEmpty())
             continue;
+        const QString before = result;
         for (const QString& prefix : {e.Prefix, OtherScheme(e.Prefix)}) {
             const QString target = prefix.startsWith(QLatin1String("https"), Qt::CaseInsensitive)
                                        ? (e.Rewrite.startsWith(QLatin1String("https"))
@@ -68,6 +69,10 @@ QString SiteTable::Rewrite(const QString& address) const {
                                               : e.Rewrite);
             result.replace(prefix, target, Qt::CaseInsensitive);
         }
+        // One entry rewrites an address: a rewrite that holds its own prefix would
+        // otherwise double the address with every further such entry.
+        if (result != before)
+            return result;
     }
     return result;
 }

@@ -22,7 +22,8 @@ public:
     // Adds a file's entries; a missing file adds nothing.
     bool AddFile(const QString& path);
 
-    // The short-link rewriting of the analysis (both schemes, the rest kept).
+    // The short-link rewriting of the analysis (both schemes, the rest kept): the first
+    // entry whose prefix the address holds rewrites it, and only that one.
     QString Rewrite(const QString& address) const;
     // The entry whose prefix the (rewritten) address contains, mode-1 entries first; null
     // when the address is not accepted.

@@ -1,5 +1,7 @@
 #include "extras/UpdateCheck.h"
 
+#include <cmath>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
@@ -12,7 +14,8 @@ namespace quavix::extras {
 double ReadVersionNumber(const QString& text) {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? value : 1.0;
+    // "nan" and "inf" read as numbers, but no version: NaN would even compare as newer.
+    return ok && std::isfinite(value) ? value : 1.0;
 }
 
 namespace {

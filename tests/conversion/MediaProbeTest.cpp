@@ -283,6 +283,9 @@ TEST(MediaProbe, DurationFallbacks) {
     EXPECT_EQ(SizeBasedDuration(10 * 1024 * 1024, 200000, 128000), 305000000);
     EXPECT_EQ(SizeBasedDuration(0, 200000, 0), 0);
     EXPECT_EQ(SizeBasedDuration(1000, 0, 0), 0);
+    // Rates too small for the size, or rates that overflow when added, give no estimate.
+    EXPECT_EQ(SizeBasedDuration(INT64_MAX, 1, 0), 0);
+    EXPECT_EQ(SizeBasedDuration(1LL << 40, INT64_MAX, INT64_MAX), 0);
 }
 
 TEST(MediaProbe, TwelveUnreadableFilesListNineNames) {

@@ -91,6 +91,11 @@ TEST(SubtitleText, EncodingsByMarkContentAndDetection) {
         {"utf16be", Encode(text, "UTF-16BE"), "UTF-16BE"},
         {"shift-jis", Encode(text, "SHIFT_JIS"), "SHIFT_JIS"},
         {"cp932", Encode(text + QStringLiteral("①"), "CP932"), nullptr},
+        // Files converted twice carry the mark twice (or more); none of them is text.
+        {"utf8 bom thrice", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF") + text.toUtf8(),
+         "UTF-8"},
+        {"utf16be bom four times", QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF\xFE\xFF") +
+                                       Encode(text, "UTF-16BE"), "UTF-16BE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

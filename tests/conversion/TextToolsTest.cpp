@@ -47,6 +47,9 @@ TEST(InfoTextFields, MissingAndUnknownValues) {
          "N/A", "N/A", "N/A", ""},
         {"File Name: a\r\nFile Size: 1.05 gb\r\n", "", "", "1 GB", ""},
         {"", "", "", "", ""},
+        // One line is the name alone, whatever it holds.
+        {"File Name: /v/Duration: 00:00:05.000, bitrate: 9 kb/s, File Size: 1.5 MB.mkv", "",
+         "", "", ""},
         {"File Name: a\r\nDuration: 10:00:00.000, start: 0.000000, bitrate: 64 kb/s\r\n",
          "10:00:00.000", "", "", "64"},
     };
@@ -207,6 +210,15 @@ TEST(OptionTextTools, MergeReaders) {
     EXPECT_DOUBLE_EQ(empty.AudioBitrate, 12.2);
     EXPECT_EQ(empty.Channels, 0);
     EXPECT_NEAR(empty.FrameRate, 14.985, 0.001);
+
+    // Values no number type holds read as missing, not as whatever a conversion makes.
+    const TMergeValues huge =
+        Get5vluae_xp(" -ac 2e97 -ar -9e12 -b:v 1e999k -b:a 5 -r 1e300/1e-300");
+    EXPECT_EQ(huge.Channels, 0);
+    EXPECT_EQ(huge.SampleRate, 0);
+    EXPECT_DOUBLE_EQ(huge.VideoBitrate, 0);
+    EXPECT_DOUBLE_EQ(huge.AudioBitrate, 5);
+    EXPECT_DOUBLE_EQ(huge.FrameRate, 0);
 }
 
 TEST(OutputFileName, BaseAndCollisions) {

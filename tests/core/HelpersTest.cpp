@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <QLocale>
 
 using namespace quavix::core;
@@ -28,6 +31,10 @@ TEST(TimeText, TextToMicroseconds) {
         {"aa:00:00", -1},                // not a number
         {"00:00:1x.0", -1},
         {"", -1},
+        {"0099999999999999999999999999999999999999999999999999999999999:00:00", -1}, // no fit
+        {"00:-99999999999999:00", -1},
+        {"1e300:00:00", -1},
+        {"00:00:5e12", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeTextToMicroseconds(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -70,7 +77,11 @@ TEST(Numbers, RoundHalfEven) {
         int64_t expected;
     } cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},     {3.5, 4},   {-0.5, 0},
                  {-1.5, -2}, {-2.5, -2}, {2.4999, 2},  {2.5001, 3}, {7.0, 7},
-                 {-7.2, -7}, {1e12 + 0.5, 1000000000000}};
+                 {-7.2, -7}, {1e12 + 0.5, 1000000000000},
+                 // Beyond the 64-bit range the result saturates; NaN gives 0.
+                 {3.6e71, INT64_MAX}, {-1e300, INT64_MIN}, {9.3e18, INT64_MAX},
+                 {std::numeric_limits<double>::infinity(), INT64_MAX},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfEven(c.v), c.expected) << c.v;
 }

@@ -45,6 +45,22 @@ TEST(SiteTableTest, ReadsEntriesCommentsAndRefusesBadLines) {
               QStringLiteral("http://w.example/watch?v=abc"));
 }
 
+// A rewrite may hold its own prefix; with the entry repeated, each one used to double the
+// address (forty lines took gigabytes). The first entry that applies is the only one.
+TEST(SiteTableTest, OneEntryRewritesAnAddress) {
+    SiteTable t;
+    QString text;
+    for (int i = 0; i < 12; ++i)
+        text += QStringLiteral("http://a.example/ 2 http://a.example/v/http://a.example/\n");
+    text += QStringLiteral("https://b.example/ 2 https://c.example/watch?v=\n");
+    ASSERT_EQ(t.AddText(text), 0);
+    EXPECT_EQ(t.Rewrite(QStringLiteral("http://a.example/x")),
+              QStringLiteral("http://a.example/v/http://a.example/x"));
+    EXPECT_EQ(t.Rewrite(QStringLiteral("http://b.example/1")),
+              QStringLiteral("http://c.example/watch?v=1"));
+    EXPECT_EQ(t.Rewrite(QStringLiteral("https://d.example/1")), QStringLiteral("https://d.example/1"));
+}
+
 TEST(OfferListTest, WatchOfferSortsPadsAndMarksJoins) {
     Offer o;
     o.Lines = {QStringLiteral("mp4, 640 x 360"), QStringLiteral("MP4, 1920 x 1080, video only"),

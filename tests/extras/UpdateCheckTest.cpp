@@ -114,6 +114,17 @@ TEST_F(UpdateServer, VersionNumbersReadTheSameUnderADecimalCommaLocale) {
     EXPECT_DOUBLE_EQ(ReadVersionNumber(QStringLiteral("9,7")), 1.0);
 }
 
+// The locale-free reader takes "nan" and "inf" as numbers; neither is a version, and a NaN
+// first line used to announce a new version against any running one.
+TEST(UpdateFile, NotANumberOrInfinityIsNoVersion) {
+    for (const char* first : {"nan", "NaN", " nan\r", "inf", "-inf", "infinity"}) {
+        EXPECT_DOUBLE_EQ(ReadVersionNumber(QString::fromLatin1(first)), 1.0) << first;
+        const QByteArray file = QByteArray(first) + "\nannouncement\n";
+        EXPECT_FALSE(ReadUpdateFile(file, kRunningVersion).Newer) << first;
+    }
+    EXPECT_TRUE(ReadUpdateFile("9.7\nannouncement\n", kRunningVersion).Newer);
+}
+
 TEST_F(UpdateServer, ANewerVersionFoundEarlierStaysFoundWhenTheServerFails) {
     RecordingUpdateView view;
     view.Options = true;

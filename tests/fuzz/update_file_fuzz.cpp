@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Newer only when the first line reads as a greater number than the running one.
         const qsizetype lf = bytes.indexOf('\n');
         FUZZ_CHECK(lf >= 0);
-        FUZZ_CHECK(ReadVersionNumber(QString::fromLatin1(bytes.left(lf))) >
-                   ReadVersionNumber(running));
+        QByteArray first = bytes.left(lf);
+        if (first.startsWith("\xEF\xBB\xBF")) // a UTF-8 byte-order mark is no part of it
+            first.remove(0, 3);
+        FUZZ_CHECK(ReadVersionNumber(QString::fromLatin1(first)) > ReadVersionNumber(running));
         FUZZ_CHECK(answer.Announcement.isEmpty() || answer.Announcement.endsWith(u'\n'));
         FUZZ_CHECK(answer.Announcement.count(u'\n') <= 1);
     }
