@@ -4,8 +4,23 @@
 #include "extras/UpdateCheck.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+// The first line as the file is read: UTF-8 (its mark dropped) where the whole file is
+// that, else one character per byte.
+QString FirstLine(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text.left(text.indexOf(u'\n'));
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quavix::extras;
@@ -19,10 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Newer only when the first line reads as a greater number than the running one.
         const qsizetype lf = bytes.indexOf('\n');
         FUZZ_CHECK(lf >= 0);
-        QByteArray first = bytes.left(lf);
-        if (first.startsWith("\xEF\xBB\xBF")) // a UTF-8 byte-order mark is no part of it
-            first.remove(0, 3);
-        FUZZ_CHECK(ReadVersionNumber(QString::fromLatin1(first)) > ReadVersionNumber(running));
+        FUZZ_CHECK(ReadVersionNumber(FirstLine(bytes)) > ReadVersionNumber(running));
         FUZZ_CHECK(answer.Announcement.isEmpty() || answer.Announcement.endsWith(u'\n'));
         FUZZ_CHECK(answer.Announcement.count(u'\n') <= 1);
     }
