@@ -35,7 +35,8 @@ bool IsWatchLink(const QString& linkText) {
     if (!linkText.contains(QLatin1String("Download   ")) &&
         !linkText.contains(QLatin1String("Watch online   ")))
         return false;
-    return !(linkText.contains(QLatin1String("VP9")) && linkText.contains(QLatin1String("no audio")));
+    return !(linkText.contains(QLatin1String("VP9")) &&
+             linkText.contains(QLatin1String("no audio")));
 }
 
 QString WatchLinkLine(const QString& linkText) {

@@ -26,8 +26,8 @@ QStringList SiteOfferLines(const QString& body, int limit);
 
 // Mode 2: the picture address and the title in the "id=info class=j>" block of the body.
 struct SiteInfoBlock {
-    bool Found = false; // the block is there
-    QString Picture;    // as written (entities not yet replaced); empty when none
+    bool Found = false;    // the block is there
+    QString Picture;       // as written (entities not yet replaced); empty when none
     bool HasTitle = false; // the block has a link whose text is the title
     QString Title;         // entities replaced, not yet cleaned for a file name
 };

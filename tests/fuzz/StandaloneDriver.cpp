@@ -184,7 +184,8 @@ private:
         case 3: // duplicate a range (repeated lines, nested blocks)
             if (!s.empty()) {
                 const size_t at = Pick(s.size());
-                s.insert(Pick(s.size() + 1), s.substr(at, 1 + Pick(std::min<size_t>(200, s.size() - at))));
+                s.insert(Pick(s.size() + 1),
+                         s.substr(at, 1 + Pick(std::min<size_t>(200, s.size() - at))));
             }
             break;
         case 4: // truncate
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::signal(SIGALRM, OnAlarm);
-    std::signal(SIGILL, OnSignal);  // a broken invariant traps
+    std::signal(SIGILL, OnSignal); // a broken invariant traps
     std::signal(SIGABRT, OnSignal);
     const std::vector<std::string> seeds = ReadSeeds(argc, argv);
     const long maxSeconds = Option(argc, argv, "-max_total_time", 10);

@@ -27,7 +27,8 @@ void CheckForms(HtmlDocument& doc) {
     }
     for (const HtmlForm& form : doc.Forms())
         FUZZ_CHECK(form.Method == "GET" || form.Method == "POST");
-    FUZZ_CHECK(doc.SetTextInputs(QStringLiteral("https://vimeo.com/76979871?a=1&b=2")) == textInputs);
+    FUZZ_CHECK(doc.SetTextInputs(QStringLiteral("https://vimeo.com/76979871?a=1&b=2")) ==
+               textInputs);
     for (const char* type : {"submit", "button"}) {
         FormSubmission submission;
         if (doc.Click(QLatin1String(type), submission)) {

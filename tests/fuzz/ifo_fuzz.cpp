@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     IfoInfo info;
     const bool ok = ReadIFOfileinfo(bytes, info);
     // The picture size is one of the norm's table entries, or unknown.
-    FUZZ_CHECK((info.width == -1 && info.height == -1) ||
-               ((info.width == 720 || info.width == 704 || info.width == 352) &&
-                (info.height == 480 || info.height == 576 || info.height == 240 ||
-                 info.height == 288)));
+    FUZZ_CHECK(
+        (info.width == -1 && info.height == -1) ||
+        ((info.width == 720 || info.width == 704 || info.width == 352) &&
+         (info.height == 480 || info.height == 576 || info.height == 240 || info.height == 288)));
     // At most one entry per table slot that the one-byte counts can name.
     FUZZ_CHECK(info.audio_list.size() <= 255 && info.sub_list.size() <= 255);
     FUZZ_CHECK(info.startLBA >= 0 && info.startLBA <= 0xFFFFFFFFLL);

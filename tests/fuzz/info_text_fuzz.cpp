@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         data += sizeof numbers;
         size -= sizeof numbers;
     }
-    const QString info = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                           static_cast<qsizetype>(size));
-    for (const QString& marker : {kDurationMarker, kSecondDurationMarker, kFileSizeMarker,
-                                  kBitrateMarker}) {
+    const QString info =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    for (const QString& marker :
+         {kDurationMarker, kSecondDurationMarker, kFileSizeMarker, kBitrateMarker}) {
         FUZZ_CHECK(CleanField(InfoField(info, marker, static_cast<int>(marker.size())), 50));
         FUZZ_CHECK(CleanField(InfoField(info, marker, 0, 7), 7));
     }

@@ -67,8 +67,8 @@ void CheckTarget(const std::string& target, double rate) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const double kRates[] = {0, 25, 29.97, 23.976, 24, 50, 59.94, 12.5};
     const double rate = size ? kRates[data[0] % 8] : 0;
-    const std::string text = size ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1)
-                                  : std::string();
+    const std::string text =
+        size ? std::string(reinterpret_cast<const char*>(data) + 1, size - 1) : std::string();
     std::vector<std::string> tokens;
     std::string error;
     if (!OptionText::Tokenize(text, tokens, error)) {
