@@ -198,7 +198,8 @@ QStringList GetLanguage(const QString& info) {
             number += text[1];
         bool numberOk = false;
         int stream = number.toInt(&numberOk);
-        if (!numberOk)
+        // Only digits are a stream number ("#-2" is none, like any other non-number).
+        if (!numberOk || !text[0].isDigit())
             stream = 1;
         const qsizetype comma = text.indexOf(QLatin1Char(','));
         const qsizetype end = comma < 0 ? text.size() : comma;

@@ -218,6 +218,9 @@ TEST(IfoReader, GetLanguageOrdersPrivateStreams) {
     const QString plain = QStringLiteral("Stream #3[0x81]: Audio\nStream #12[0x80]: Audio\n");
     EXPECT_EQ(GetLanguage(plain), (QStringList{"12", "3"}));
     EXPECT_TRUE(GetLanguage(QStringLiteral("Stream #")).isEmpty());
+    // A sign is no digit: never a negative stream number.
+    EXPECT_EQ(GetLanguage(QStringLiteral("Stream #-2[0x80]: Audio\nStream #+3[0x81]: Audio\n")),
+              (QStringList{"1", "1"}));
 }
 
 void QuietLog(void*, dvd_logger_level_t, const char*, va_list) {}
