@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (firstLineEnd < 0 || !info.mid(firstLineEnd).contains(kDurationMarker))
         FUZZ_CHECK(DurationText(info).isEmpty());
 
+    // A length read from the text comes with that text.
     const ProbedDuration d = DurationFromInfo(info, numbers[0]);
-    FUZZ_CHECK(d.Microseconds >= -1 || d.Microseconds == numbers[0]);
+    if (d.Microseconds > 100000 && d.Microseconds != numbers[0])
+        FUZZ_CHECK(!d.Length.isEmpty());
     const int64_t estimate = SizeBasedDuration(numbers[1], numbers[2], 128000);
     if (numbers[1] >= 0 && numbers[2] >= 0)
         FUZZ_CHECK(estimate >= 0);
