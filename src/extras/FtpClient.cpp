@@ -348,8 +348,16 @@ bool FtpClient::FTPPUT(const QString& localPath, qint64 remoteOffset) {
     r.Upload = file;
     r.UploadSize = size - offset;
     r.Append = offset > 0;
+    m_transferSeconds = -1;
     const bool ok = Perform(r) && !m_stop.load();
     std::fclose(file);
+    curl_off_t total = 0, before = 0;
+    if (ok && m_curl &&
+        curl_easy_getinfo(Handle(m_curl), CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK &&
+        curl_easy_getinfo(Handle(m_curl), CURLINFO_PRETRANSFER_TIME_T, &before) == CURLE_OK)
+        m_transferSeconds = double(total - before) / 1e6;
+    if (ok && OnSent)
+        OnSent(localPath, r.UploadSize, m_transferSeconds);
     return ok;
 }
 
