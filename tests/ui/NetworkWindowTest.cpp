@@ -101,7 +101,12 @@ TEST(NetworkWindow, LabelsFiltersAndStoredSettings) {
     EXPECT_TRUE(w.Edit1->isReadOnly());
     EXPECT_EQ(w.CheckBox1->text(), "Automatically upload after conversion progress completed.");
     EXPECT_EQ(w.DeleteFile1->text(), "Delete File");
-    EXPECT_TRUE(w.NoteLabel->text().contains("暗号化ではありません"));
+    EXPECT_EQ(
+        w.Memo1->toPlainText(),
+        "注意:\nアカウントを確認し、アップロードしたいターゲットフォルダを選択するためにあなたの"
+        "FTP情報を入力してください。完了していたら、再び検証する必要がありません。\n"
+        "パスワードは難読化して保存されます。暗号化ではありません。");
+    EXPECT_TRUE(w.Memo1->isReadOnly());
     const auto dialog = w.MakeOpenDialog();
     ASSERT_EQ(dialog->nameFilters().size(), 13);
     EXPECT_TRUE(dialog->nameFilters()[11].contains("*.dat *.DAT *.wtv *.WTV *.ogm"));
@@ -216,7 +221,8 @@ TEST(NetworkWindow, ConnectsBrowsesAndUploadsWithProgress) {
     ASSERT_FALSE(progressTexts.isEmpty());
     EXPECT_TRUE(progressTexts.first().startsWith("アップロード... "));
     EXPECT_TRUE(progressTexts.first().endsWith(" % 完成しました。"));
-    EXPECT_EQ(f.messages.value(f.messages.size() - 1), "おめでとう、すべてのファイルが正常にアップロードされます!");
+    EXPECT_EQ(f.messages.value(f.messages.size() - 1),
+              "おめでとう、すべてのファイルが正常にアップロードされます!");
     EXPECT_EQ(Sha256Of(f.remote + "/clips/夏の旅行 2024.mp4"), Sha256Of(big));
     EXPECT_EQ(Sha256Of(f.remote + "/clips/small.mkv"), Sha256Of(small));
     EXPECT_FALSE(w.Ftp().Connected()); // closing ends the connection
