@@ -78,6 +78,7 @@ private:
     bool ListFolder(const QString& folder, QList<FtpEntry>& entries);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr; // drives m_curl and keeps its connection between calls
     bool m_connected = false;
     bool m_busy = false;
     bool m_freeAfterCall = false;
