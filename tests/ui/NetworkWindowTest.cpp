@@ -317,6 +317,30 @@ bool WaitForCheck(ui::TDvdVideoConverter& w) {
 
 } // namespace
 
+// The announcement arrives with its line feed: its line still shows whole in the label.
+TEST(UpdateFromMainWindow, AnnouncementWithItsLineFeedShowsWhole) {
+    ui::TForm28 window(BinDir(), nullptr);
+    window.Label1->setText(QStringLiteral("新しいバージョン 9.7 Quavix\n"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab(window.Label1->geometry()).toImage();
+    // Ink: pixels far from the backdrop, which the label's right end shows on every row.
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        const int backdrop = qGray(shot.pixel(shot.width() - 1, y));
+        for (int x = 0; x < shot.width() - 1; ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - backdrop) > 60) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    }
+    ASSERT_GE(first, 0) << "no text seen";
+    EXPECT_GT(first, 0) << "the line is cut at the top";
+    EXPECT_LT(last, shot.height() - 1) << "the line is cut at the bottom";
+    EXPECT_GE(last - first, QFontMetrics(window.Label1->font()).ascent() / 2);
+    window.close();
+}
+
 TEST(UpdateFromMainWindow, TheButtonShowsTheAnnouncementOrTheLatestVersionTip) {
     MainFixture f("update_button");
     const QString root = QString::fromStdString(fixtures::ScratchDir("netmain_update_root"));

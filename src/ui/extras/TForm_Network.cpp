@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 namespace quavix::ui {
 
@@ -217,26 +218,27 @@ void TForm_Network::BuildAccount() {
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setFont(Gothic());
+    Memo1->setFont(Gothic(8));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setStyleSheet(QStringLiteral("background: transparent;"));
+    Memo1->document()->setDocumentMargin(2);
     Memo1->setPlainText(kNote);
-    Memo1->setGeometry(330, 76, 570, 64);
+    Memo1->setGeometry(330, 72, 570, 78);
 }
 
 void TForm_Network::BuildLists() {
     Button4 = MakeButton(QStringLiteral("Button4"), QStringLiteral("<--"), false);
-    Button4->move(20, 142);
+    Button4->move(20, 154);
     Button4->setEnabled(false);
     connect(Button4, &TGlyfButton::clicked, this, &TForm_Network::Button4Click);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    Edit1->setGeometry(120, 145, 780, 24);
+    Edit1->setGeometry(120, 157, 780, 24);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFont(Gothic());
-    ListBox1->setGeometry(20, 176, 880, 156);
+    ListBox1->setGeometry(20, 188, 880, 144);
     ListBox1->setItemDelegate(new RemoteRows(Image2, ListBox1));
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,
