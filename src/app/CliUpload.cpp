@@ -5,6 +5,8 @@
 #include "extras/NetworkUpload.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -161,6 +163,13 @@ int Upload(const UploadArgs& args, const QStringList& files, QTextStream& out, Q
             << " bytes\n";
         out.flush();
     };
+    // What the data transfer alone took, for each file that went over.
+    QHash<QString, QString> sent;
+    ftp.OnSent = [&sent](const QString& path, qint64 bytes, double seconds) {
+        sent[path] = QStringLiteral(" (%1 bytes sent in %2 s)")
+                         .arg(bytes)
+                         .arg(QString::number(std::max(seconds, 0.0), 'f', 3));
+    };
     upload.UploadAll();
     int failed = 0;
     for (int j = 0; j < upload.List.Count(); ++j) {
@@ -168,7 +177,7 @@ int Upload(const UploadArgs& args, const QStringList& files, QTextStream& out, Q
         if (upload.List.Status[j] == UploadStatus::Done) {
             out << (view.Kept.contains(path) ? "kept (the remote file is as large): "
                                              : "uploaded: ")
-                << path << "\n";
+                << path << sent.value(path) << "\n";
         } else {
             ++failed;
             err << "failed: " << path << ": " << ftp.LastError() << "\n";

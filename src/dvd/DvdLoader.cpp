@@ -215,9 +215,17 @@ bool DvdLoader::ADD_DVDClick(const QStringList& candidates) {
     WaitForProbes(all ? std::min(state.Tasks.Count(), 4) : std::min(state.Tasks.Count(), 1));
     view.CloseProgress();
     view.EndLoad();
-    view.Repaint();
+    // After the controls got their remembered states back: a list with titles hides the
+    // empty-list picture and offers the settings button.
     if (!state.Tasks.IsEmpty())
+        m_ctx.ListHost.ShowEmptyListPicture(false);
+    view.Repaint();
+    if (!state.Tasks.IsEmpty()) {
+        state.Tasks.SelectedIndex = 0;
+        if (m_ctx.Settings)
+            LoadTitleSettings(*m_ctx.Settings, *state.Tasks[0]);
         view.SelectFirstTask();
+    }
     return true;
 }
 

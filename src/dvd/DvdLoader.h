@@ -8,6 +8,7 @@
 #include "core/TMyDvd.h"
 #include "core/TaskSession.h"
 #include "dvd/DvdProbe.h"
+#include "dvd/DvdSettings.h"
 #include "dvd/TitleSearch.h"
 #include "profiles/ProfileState.h"
 
@@ -73,6 +74,9 @@ struct DvdLoadContext {
     // True while a conversion runs: no further probes are started then.
     std::function<bool()> IsConverting;
     QImage DvdPicture; // Image_DVD, the placeholder of unprobed titles
+    // The output settings the first title is loaded into at the end of a load; null where
+    // there is no settings dialog.
+    DvdSettingsTargets* Settings = nullptr;
 };
 
 class DvdLoader {

@@ -39,6 +39,33 @@ int OnProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
     return progress->Stop->load() ? 1 : 0;
 }
 
+// Runs one transfer of `c` on `multi`, waking at least every 20 ms. curl_easy_perform would
+// wait up to a second when a passive-mode answer arrives together with the command's own
+// reply: libcurl then has the data connection still to open but no timer set for it.
+CURLcode PerformOn(CURLM* multi, CURL* c) {
+    if (curl_multi_add_handle(multi, c) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running && curl_multi_poll(multi, nullptr, 0, 20, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == c)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, c);
+    return result;
+}
+
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -90,6 +117,8 @@ FtpClient::FtpClient(FtpOptions options) : Options(options) {
 FtpClient::~FtpClient() {
     if (m_curl)
         curl_easy_cleanup(Handle(m_curl));
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 QString FtpClient::Absolute(const QString& folder) const {
@@ -120,7 +149,10 @@ bool FtpClient::Perform(Request& r) {
     }
     if (!m_curl)
         m_curl = curl_easy_init();
+    if (!m_multi)
+        m_multi = curl_multi_init();
     CURL* c = Handle(m_curl);
+    CURLM* multi = static_cast<CURLM*>(m_multi);
     curl_easy_reset(c);
     curl_easy_setopt(c, CURLOPT_URL, r.Url.constData());
     curl_easy_setopt(c, CURLOPT_USERNAME, m_user.toUtf8().constData());
@@ -166,12 +198,12 @@ bool FtpClient::Perform(Request& r) {
 
     m_busy = true;
     if (Pump) {
-        auto done = std::async(std::launch::async, [c] { return curl_easy_perform(c); });
+        auto done = std::async(std::launch::async, [multi, c] { return PerformOn(multi, c); });
         while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
             Pump();
         r.Result = done.get();
     } else {
-        r.Result = curl_easy_perform(c);
+        r.Result = PerformOn(multi, c);
     }
     m_busy = false;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &r.ResponseCode);
@@ -233,6 +265,10 @@ void FtpClient::FreeFTP() {
     if (m_curl)
         curl_easy_cleanup(Handle(m_curl));
     m_curl = nullptr;
+    // The connection lives in the multi handle's cache: closing means letting it go too.
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    m_multi = nullptr;
     m_connected = false;
     m_entries.clear();
     m_cwd.clear();
@@ -348,8 +384,16 @@ bool FtpClient::FTPPUT(const QString& localPath, qint64 remoteOffset) {
     r.Upload = file;
     r.UploadSize = size - offset;
     r.Append = offset > 0;
+    m_transferSeconds = -1;
     const bool ok = Perform(r) && !m_stop.load();
     std::fclose(file);
+    curl_off_t total = 0, before = 0;
+    if (ok && m_curl &&
+        curl_easy_getinfo(Handle(m_curl), CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK &&
+        curl_easy_getinfo(Handle(m_curl), CURLINFO_PRETRANSFER_TIME_T, &before) == CURLE_OK)
+        m_transferSeconds = double(total - before) / 1e6;
+    if (ok && OnSent)
+        OnSent(localPath, r.UploadSize, m_transferSeconds);
     return ok;
 }
 

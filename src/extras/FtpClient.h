@@ -61,6 +61,11 @@ public:
     // Bytes sent by the running FTPPUT (64-bit, so files past 2 GiB count right).
     qint64 GetJD() const { return m_sent.load(); }
     void StopFtp() { m_stop.store(true); }
+    // Seconds the last FTPPUT spent sending data (from the data connection's start to the
+    // server's answer), without the login and the commands before it; -1 when it failed.
+    double LastTransferSeconds() const { return m_transferSeconds; }
+    // Called after each FTPPUT that succeeded: the file, the bytes sent, the seconds above.
+    std::function<void(const QString& path, qint64 bytes, double seconds)> OnSent;
 
     // The last failure in words (libcurl's text and the server's last reply).
     QString LastError() const { return m_error; }
@@ -73,6 +78,7 @@ private:
     bool ListFolder(const QString& folder, QList<FtpEntry>& entries);
 
     void* m_curl = nullptr;
+    void* m_multi = nullptr; // drives m_curl and keeps its connection between calls
     bool m_connected = false;
     bool m_busy = false;
     bool m_freeAfterCall = false;
@@ -81,6 +87,7 @@ private:
     QList<FtpEntry> m_entries;
     std::atomic<qint64> m_sent{0};
     std::atomic<bool> m_stop{false};
+    double m_transferSeconds = -1;
 };
 
 } // namespace quavix::extras

@@ -199,6 +199,11 @@ void OutputSettingsLogic::Subtitle_itemChange(int index) {
 void OutputSettingsLogic::audiochannels_itemChange(int index) {
     Changed = true;
     core::TDVDItem* task = CurrentTask();
+    // A DVD load puts "Disable" before the title's tracks: entry k is then track k - 1, and
+    // "Disable" itself leaves the track chosen in the task list.
+    const QStringList& items = m_ctx.Settings.audiochannels_item.Items;
+    if (!items.isEmpty() && items[0] == QLatin1String("Disable"))
+        --index;
     if (Filling || !task || index < 0)
         return;
     task->Audio_index = index;

@@ -2,8 +2,10 @@
 // the probes ends, cancelling, and discs that are not what they claim.
 #include "dvd/DvdLoader.h"
 #include "dvd/DvdFixtures.h"
+#include "dvd/DvdSettings.h"
 #include "dvd/IfoReader.h"
 #include "engine/IEventDispatcher.h"
+#include "profiles/SettingsLists.h"
 
 #include "common/Fixtures.h"
 #include "core/RecordingTaskHost.h"
@@ -169,6 +171,77 @@ TEST(DvdLoader, AllTitlesInOrderWithTheMainMovie) {
     EXPECT_EQ(main.Audio_list[0].right(1), QStringLiteral("2"));
     EXPECT_EQ(main.Subtitle_list, (QStringList{"なし", "Japanese 1"}));
     EXPECT_EQ(main.Size_s, QStringLiteral("14 MB"));
+}
+
+// The end of a load selects the first title as any selection does: the settings lists come
+// from its profile and values, the controls are enabled, and the audio-track chooser holds
+// the title's probed tracks behind "Disable", showing the first one.
+TEST(DvdLoader, FirstTitleFillsTheSettingsAndTheAudioChooser) {
+    const std::string pal = dvdfixtures::Folder("pal");
+    ASSERT_FALSE(pal.empty());
+    Load l;
+    ASSERT_EQ(l.profiles.LoadCatalogue(QStringLiteral(QUAVIX_SOURCE_DIR "/data/format.dat")),
+              profiles::CatalogueLoad::Loaded);
+    profiles::OutputSettingsState settings;
+    profiles::QualitySlider quality;
+    bool filling = false;
+    DvdSettingsTargets targets{l.profiles, settings, quality, filling};
+    DvdLoader loader{DvdLoadContext{l.state,
+                                    l.profiles,
+                                    l.prompt,
+                                    l.host,
+                                    l.view,
+                                    l.dispatcher,
+                                    [] { return false; },
+                                    [] { return false; },
+                                    {},
+                                    {},
+                                    &targets}};
+    // Stale lists of an earlier file task: the load replaces them.
+    settings.audiochannels_item.Items = {"old"};
+    settings.audiochannels_item.ItemIndex = 0;
+    ASSERT_TRUE(loader.ADD_DVDClick({Q(pal)}));
+    ASSERT_EQ(l.state.Tasks.Count(), 1); // the main movie: three audio tracks
+    const core::TDVDItem& title = *l.state.Tasks[0];
+    ASSERT_TRUE(title.DVDload_ok);
+    ASSERT_EQ(title.Audio_list.size(), 3);
+    EXPECT_EQ(l.state.Tasks.SelectedIndex, 0);
+    EXPECT_TRUE(settings.ControlsEnabled);
+    EXPECT_FALSE(filling);
+    const QStringList resolutions = profiles::SplitItems(l.profiles.At(title.Index)->Resolution);
+    EXPECT_EQ(settings.Video_size1.Items, resolutions);
+    EXPECT_GE(settings.Video_size1.ItemIndex, 0);
+    EXPECT_TRUE(quality.KnobEnabled);
+    EXPECT_EQ(settings.audiochannels_item.Items, QStringList{kAudioChooserOff} + title.Audio_list);
+    EXPECT_EQ(settings.audiochannels_item.ItemIndex, 1);
+    EXPECT_EQ(settings.audiochannels_item.Text(), title.Audio_list[0]);
+    EXPECT_TRUE(settings.audiochannels_item.Enabled);
+    EXPECT_EQ(l.view.log.last(), QStringLiteral("select"));
+    loader.StopProbe();
+}
+
+TEST(DvdSettings, AudioChooserFromTheTitlesTracks) {
+    const struct {
+        QStringList audio;
+        QStringList items;
+        int index;
+        bool enabled;
+    } cases[] = {
+        {{"English,AC3,48KHz,6ch,1    2", "Japanese,MP2,48KHz,2ch,1    3"},
+         {"Disable", "English,AC3,48KHz,6ch,1    2", "Japanese,MP2,48KHz,2ch,1    3"},
+         1,
+         true},
+        {{"Error."}, {"Disable", "Error."}, 1, true},
+        {{"なし"}, {"N/A"}, 0, false},
+        {{}, {"N/A"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        profiles::SettingsList item{{"stale", "entries"}, 0, false};
+        FillAudioChannelsItem(item, c.audio);
+        EXPECT_EQ(item.Items, c.items) << c.audio.join('|').toStdString();
+        EXPECT_EQ(item.ItemIndex, c.index);
+        EXPECT_EQ(item.Enabled, c.enabled);
+    }
 }
 
 TEST(DvdLoader, MainMovieModeAndImageLabel) {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using testsupport::LoopbackServer;
@@ -78,6 +79,12 @@ TEST_F(CliUpload, UploadsAndResumesWithThePasswordFromTheEnvironmentOrStdin) {
     const CliRun run = Cli(QStringList{"upload"} + Account() + QStringList{a, b}, "secret");
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("uploaded: " + a)) << run.out.toStdString();
+    // Each line tells what went over the data connection and how long that took: the resumed
+    // file only its missing 2 MiB.
+    const QRegularExpression sentA(QRegularExpression::escape("uploaded: " + a) +
+                                   R"( \(2097152 bytes sent in \d+\.\d{3} s\))");
+    EXPECT_TRUE(sentA.match(run.out).hasMatch()) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("uploaded: " + b + " (1000 bytes sent in "));
     EXPECT_EQ(Sha256Of(m_remote + "/in/a clip.mp4"), Sha256Of(a));
     EXPECT_EQ(Sha256Of(m_remote + "/in/b.mkv"), Sha256Of(b));
 

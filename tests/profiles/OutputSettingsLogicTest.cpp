@@ -361,6 +361,32 @@ TEST(OutputSettingsStreams, DvdChoicesReachTheCurrentTaskOnly) {
     EXPECT_EQ(w.a->Param.SubtitleID, 0x22u);
 }
 
+// After a DVD load the chooser starts with "Disable": its entry k is the title's track k - 1,
+// and "Disable" leaves the task's track as it is.
+TEST(OutputSettingsStreams, DvdAudioChooserEntriesBehindDisable) {
+    Filled w("settings_streams_disable");
+    w.a->Title.AudioCount = 2;
+    w.a->Title.Audios[0].ID = 0x80;
+    w.a->Title.Audios[0].Channels = 6;
+    w.a->Title.Audios[1].ID = 0xc1;
+    w.a->Title.Audios[1].Channels = 1;
+    w.a->Audio_list = QStringList{"English,AC3 2", "Japanese,MP2 3"};
+    w.settings.audiochannels_item.Items = QStringList{"Disable"} + w.a->Audio_list;
+    const struct {
+        int entry;
+        int audioIndex;
+        uint32_t id;
+        uint32_t channels;
+    } cases[] = {{2, 1, 0xc1, 1}, {1, 0, 0x80, 2}, {0, 0, 0x80, 2}};
+    for (const auto& c : cases) {
+        w.logic.audiochannels_itemChange(c.entry);
+        EXPECT_EQ(w.a->Audio_index, c.audioIndex) << c.entry;
+        EXPECT_EQ(w.a->Param.AudioID, c.id) << c.entry;
+        EXPECT_EQ(w.a->Param.AudioChannels, c.channels) << c.entry;
+    }
+    EXPECT_EQ(w.b->Audio_index, 0);
+}
+
 TEST(OutputSettingsMerge, SwitchSharesTheFlagAndShowsTheTipOnce) {
     SettingsWorld w("settings_merge_tip");
     w.logic.Join_checkClick(true);

@@ -6,6 +6,9 @@
 #include "ui/controls/TGlyfScrollBar.h"
 #include "ui/core/TDvdVideoConverter.h"
 #include "ui/core/TLOGO_FLASH.h"
+#include "ui/dvd/DvdSourceUi.h"
+#include "ui/editing/TForm_merge.h"
+#include "ui/extras/TForm_Network.h"
 #include "ui/list/TaskListView.h"
 #include "ui/profiles/PickerPanel.h"
 #include "ui/profiles/ProfileBar.h"
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace quavix;
 
@@ -89,6 +93,55 @@ TEST(MainWindow, ControlsAndTheOpenPickerFitTheWindow) {
         EXPECT_FALSE(w.profile_bar->geometry().intersects(neighbour->geometry()))
             << neighbour->objectName().toStdString();
     SaveShot(w, "main_window_picker.png");
+}
+
+// The controls of the title bar and the tool strip each have a place of their own: none
+// overlaps another, and a click on a control's middle reaches that control, which for the
+// upload and merge-list buttons opens their windows.
+TEST(MainWindow, ToolButtonsHaveTheirOwnVisiblePlaces) {
+    MainWindowFixture f;
+    ui::TDvdVideoConverter w(f.state, f.outputDir);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ui::DvdSourceUi& dvd = w.Dvd();
+    const QList<QWidget*> controls{
+        w.ADD_VIDEO,    w.GlyfButton9, w.videofile_button, dvd.ADD_DVD,    dvd.select_Button,
+        w.Ftp_upload,   w.GlyfButton8, w.GlyfButton4,      w.GlyfButton3,  w.GlyfButton2,
+        w.GlyfButton1,  w.GlyfButton6, w.zvxsys_max,       w.Clear_button, w.Join_check,
+        w.merge_button, w.profile_bar, w.Set_button};
+    for (int i = 0; i < controls.size(); ++i) {
+        QWidget* c = controls[i];
+        const std::string name = c->objectName().toStdString();
+        EXPECT_TRUE(c->isVisible()) << name;
+        EXPECT_TRUE(w.rect().contains(c->geometry())) << name;
+        for (int j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(c->geometry().intersects(controls[j]->geometry()))
+                << name << " and " << controls[j]->objectName().toStdString();
+        QWidget* hit = w.childAt(c->geometry().center());
+        EXPECT_TRUE(hit == c || c->isAncestorOf(hit)) << name;
+    }
+    // The upload button sits among the title-bar icons, as large as they are.
+    EXPECT_EQ(w.Ftp_upload->size(), w.GlyfButton8->size());
+    EXPECT_EQ(w.Ftp_upload->y(), w.GlyfButton8->y());
+    EXPECT_FALSE(w.Ftp_upload->toolTip().isEmpty());
+    EXPECT_FALSE(w.merge_button->toolTip().isEmpty());
+
+    // Clicks where a person sees them open the windows behind them.
+    auto clickOpens = [&w](QWidget* button, QDialog* window) {
+        bool opened = false;
+        QTimer::singleShot(300, &w, [&] {
+            opened = window->isVisible();
+            window->reject();
+        });
+        const QPoint at = button->geometry().center();
+        QWidget* hit = w.childAt(at);
+        if (!hit)
+            return false;
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&w, at));
+        return opened;
+    };
+    EXPECT_TRUE(clickOpens(w.Ftp_upload, w.Form_Network));
+    EXPECT_TRUE(clickOpens(w.merge_button, w.Form_merge));
 }
 
 TEST(MainWindow, DraggedByItsBackgroundButNotWithTheRightButton) {

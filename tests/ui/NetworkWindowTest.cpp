@@ -101,7 +101,12 @@ TEST(NetworkWindow, LabelsFiltersAndStoredSettings) {
     EXPECT_TRUE(w.Edit1->isReadOnly());
     EXPECT_EQ(w.CheckBox1->text(), "Automatically upload after conversion progress completed.");
     EXPECT_EQ(w.DeleteFile1->text(), "Delete File");
-    EXPECT_TRUE(w.NoteLabel->text().contains("暗号化ではありません"));
+    EXPECT_EQ(
+        w.Memo1->toPlainText(),
+        "注意:\nアカウントを確認し、アップロードしたいターゲットフォルダを選択するためにあなたの"
+        "FTP情報を入力してください。完了していたら、再び検証する必要がありません。\n"
+        "パスワードは難読化して保存されます。暗号化ではありません。");
+    EXPECT_TRUE(w.Memo1->isReadOnly());
     const auto dialog = w.MakeOpenDialog();
     ASSERT_EQ(dialog->nameFilters().size(), 13);
     EXPECT_TRUE(dialog->nameFilters()[11].contains("*.dat *.DAT *.wtv *.WTV *.ogm"));
@@ -216,7 +221,8 @@ TEST(NetworkWindow, ConnectsBrowsesAndUploadsWithProgress) {
     ASSERT_FALSE(progressTexts.isEmpty());
     EXPECT_TRUE(progressTexts.first().startsWith("アップロード... "));
     EXPECT_TRUE(progressTexts.first().endsWith(" % 完成しました。"));
-    EXPECT_EQ(f.messages.value(f.messages.size() - 1), "おめでとう、すべてのファイルが正常にアップロードされます!");
+    EXPECT_EQ(f.messages.value(f.messages.size() - 1),
+              "おめでとう、すべてのファイルが正常にアップロードされます!");
     EXPECT_EQ(Sha256Of(f.remote + "/clips/夏の旅行 2024.mp4"), Sha256Of(big));
     EXPECT_EQ(Sha256Of(f.remote + "/clips/small.mkv"), Sha256Of(small));
     EXPECT_FALSE(w.Ftp().Connected()); // closing ends the connection
@@ -310,6 +316,30 @@ bool WaitForCheck(ui::TDvdVideoConverter& w) {
 }
 
 } // namespace
+
+// The announcement arrives with its line feed: its line still shows whole in the label.
+TEST(UpdateFromMainWindow, AnnouncementWithItsLineFeedShowsWhole) {
+    ui::TForm28 window(BinDir(), nullptr);
+    window.Label1->setText(QStringLiteral("新しいバージョン 9.7 Quavix\n"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab(window.Label1->geometry()).toImage();
+    // Ink: pixels far from the backdrop, which the label's right end shows on every row.
+    int first = -1, last = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        const int backdrop = qGray(shot.pixel(shot.width() - 1, y));
+        for (int x = 0; x < shot.width() - 1; ++x)
+            if (std::abs(qGray(shot.pixel(x, y)) - backdrop) > 60) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+    }
+    ASSERT_GE(first, 0) << "no text seen";
+    EXPECT_GT(first, 0) << "the line is cut at the top";
+    EXPECT_LT(last, shot.height() - 1) << "the line is cut at the bottom";
+    EXPECT_GE(last - first, QFontMetrics(window.Label1->font()).ascent() / 2);
+    window.close();
+}
 
 TEST(UpdateFromMainWindow, TheButtonShowsTheAnnouncementOrTheLatestVersionTip) {
     MainFixture f("update_button");

@@ -859,17 +859,22 @@ bool DrawUiArt(const QString& binDir) {
                      }),
          "btn_dvd");
     save(ButtonStrip(90, 26, slate, QStringLiteral("クリア"), 13, NoGlyph), "btn_clear");
-    save(ButtonStrip(150, 40, QColor(0x2f, 0x55, 0x8a), QStringLiteral("FTPアップロード"), 14,
+    // The merge list beside the merge switch: two strips flowing into one.
+    save(ButtonStrip(28, 26, slate, QString(), 13,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
-                         p.setPen(QPen(ink, 2.2, Qt::SolidLine, Qt::RoundCap));
-                         const QPointF c(r.left() + 20, r.center().y());
-                         p.drawLine(c + QPointF(0, 5), c + QPointF(0, -7));
-                         p.drawLine(c + QPointF(-5, -2), c + QPointF(0, -7));
-                         p.drawLine(c + QPointF(5, -2), c + QPointF(0, -7));
-                         p.drawLine(c + QPointF(-7, 8), c + QPointF(7, 8));
-                         return true;
+                         p.setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                         p.setBrush(Qt::NoBrush);
+                         const QPointF c = r.center();
+                         p.drawLine(c + QPointF(-7, -5), c + QPointF(-2, -5));
+                         p.drawLine(c + QPointF(-7, 5), c + QPointF(-2, 5));
+                         p.drawLine(c + QPointF(-2, -5), c + QPointF(2, 0));
+                         p.drawLine(c + QPointF(-2, 5), c + QPointF(2, 0));
+                         p.drawLine(c + QPointF(2, 0), c + QPointF(7, 0));
+                         p.drawLine(c + QPointF(4, -2.5), c + QPointF(7, 0));
+                         p.drawLine(c + QPointF(4, 2.5), c + QPointF(7, 0));
+                         return false;
                      }),
-         "btn_ftp");
+         "btn_merge_list");
     save(ButtonStrip(150, 54, kAccent, QStringLiteral("変換開始"), 18,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
                          const QPointF c(r.left() + 26, r.center().y());
@@ -959,6 +964,15 @@ bool DrawUiArt(const QString& binDir) {
              p.drawLine(c + QPointF(-1, -4), c + QPointF(-1, -8));
          }),
          "btn_chimeforge");
+    save(TitleIcon([](QPainter& p, QPointF c, const QColor&) {
+             // An arrow up out of a tray: the upload to a server.
+             p.drawLine(c + QPointF(0, 3), c + QPointF(0, -8));
+             p.drawLine(c + QPointF(-4, -4), c + QPointF(0, -8));
+             p.drawLine(c + QPointF(4, -4), c + QPointF(0, -8));
+             p.drawPolyline(QPolygonF(
+                 {c + QPointF(-8, 1), c + QPointF(-8, 7), c + QPointF(8, 7), c + QPointF(8, 1)}));
+         }),
+         "btn_ftp");
 
     // Side panel and bottom bar controls.
     save(ProfileBarBack(), "profile_bak");

@@ -10,6 +10,7 @@
 #include "conversion/SystemActionsLogind.h"
 #include "core/SetupKeys.h"
 #include "core/UpdateSchedule.h"
+#include "download/DownloadTaskConversion.h"
 #include "editing/EnginePreviewPlayer.h"
 #include "engine/AdapterRegistry.h"
 #include "engine/TFFEncoder.h"
@@ -23,12 +24,7 @@
 #include "ui/core/GuiProbeView.h"
 #include "ui/core/GuiRunView.h"
 #include "ui/core/QtEventDispatcher.h"
-#include "ui/dvd/DvdSourceUi.h"
 #include "ui/core/TForm_Tips.h"
-#include "ui/download/DownloadCenter.h"
-#include "ui/download/TForm_download.h"
-#include "ui/download/TForm_downloadfile.h"
-#include "download/DownloadTaskConversion.h"
 #include "ui/core/TForm_option.h"
 #include "ui/core/TLOGO_FLASH.h"
 #include "ui/dialogs/MakerAddresses.h"
@@ -41,6 +37,10 @@
 #include "ui/dialogs/TForm_saveof.h"
 #include "ui/dialogs/TForm_sub_wait.h"
 #include "ui/dialogs/TForm_wait.h"
+#include "ui/download/DownloadCenter.h"
+#include "ui/download/TForm_download.h"
+#include "ui/download/TForm_downloadfile.h"
+#include "ui/dvd/DvdSourceUi.h"
 #include "ui/editing/TForm_clip.h"
 #include "ui/editing/TForm_crop.h"
 #include "ui/editing/TForm_edit.h"
@@ -563,20 +563,22 @@ void TDvdVideoConverter::BuildTitleBar() {
     Join_check->setObjectName(QStringLiteral("Join_check"));
     Join_check->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
     Join_check->setStyleSheet(SkinDialog::SkinStyleSheet(m_state.Paths.AppDir));
-    Join_check->setGeometry(112, 69, 150, 22);
+    // As wide as its caption, so the merge list's button fits before the profile bar.
+    Join_check->setGeometry(112, 69, Join_check->sizeHint().width(), 22);
     connect(Join_check, &QCheckBox::clicked, this, &TDvdVideoConverter::Join_checkClick);
+    // The upload window's button among the title-bar icons, just right of the DVD menu.
     Ftp_upload = new TGlyfButton(this);
     Ftp_upload->setObjectName(QStringLiteral("Ftp_upload"));
     Ftp_upload->LoadPicture(SkinPath(QStringLiteral("btn_ftp")));
-    Ftp_upload->move(546, 12);
+    Ftp_upload->setToolTip(QStringLiteral("FTPアップロード"));
+    Ftp_upload->move(684, 18);
     connect(Ftp_upload, &TGlyfButton::clicked, this, [this] { Form_Network->ShowForUpload(); });
+    // The merge list next to the merge switch it belongs with.
     merge_button = new TGlyfButton(this);
     merge_button->setObjectName(QStringLiteral("merge_button"));
-    merge_button->LoadPicture(SkinPath(QStringLiteral("btn_dialog")));
-    merge_button->SetText(QStringLiteral("マージリスト"));
-    merge_button->SetTextColor(Qt::white);
-    merge_button->SetTextSize(12);
-    merge_button->setGeometry(262, 66, 96, 26);
+    merge_button->LoadPicture(SkinPath(QStringLiteral("btn_merge_list")));
+    merge_button->setToolTip(QStringLiteral("マージリスト"));
+    merge_button->move(Join_check->geometry().right() + 5, 66);
     connect(merge_button, &TGlyfButton::clicked, this, &TDvdVideoConverter::merge_buttonClick);
 }
 

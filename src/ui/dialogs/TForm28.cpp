@@ -22,7 +22,10 @@ TForm28::TForm28(const QString& appDir, QWidget* owner)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
-    Label1->setGeometry(30, 4, 380, 18);
+    // The announcement comes with its line feed: the text starts at the top so its one line
+    // shows whole, not centred with an empty second line.
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setGeometry(30, 6, 380, 18);
     GlyfButton1 = MakeButton(QStringLiteral("GlyfButton1"), QStringLiteral("閉じる"), false);
     GlyfButton1->move(120, 206);
     GlyfButton2 = MakeButton(QStringLiteral("GlyfButton2"), QStringLiteral("詳細"));

@@ -2,6 +2,7 @@
 
 #include "core/SetupKeys.h"
 #include "dvd/DvdDrives.h"
+#include "profiles/OutputSettingsLogic.h"
 #include "ui/controls/TGlyfButton.h"
 #include "ui/core/ControlsLock.h"
 #include "ui/core/TDvdVideoConverter.h"
@@ -102,7 +103,9 @@ DvdSourceUi::DvdSourceUi(TDvdVideoConverter& window, engine::AdapterRegistry& re
     : QObject(&window), m_w(window) {
     m_stream = std::make_unique<dvd::DvdStream>(registry, window.State().Paths.WorkDir);
     m_view = std::make_unique<View>(*this);
-    core::TaskSession& state = window.State();
+    app::AppState& state = window.State();
+    m_settings = std::make_unique<dvd::DvdSettingsTargets>(dvd::DvdSettingsTargets{
+        state.Profiles, window.Settings, state.Quality, window.SettingsLogic().Filling});
     m_loader = std::make_unique<dvd::DvdLoader>(dvd::DvdLoadContext{
         state, window.State().Profiles, prompt, window, *m_view, dispatcher,
         [&state] {
@@ -112,7 +115,7 @@ DvdSourceUi::DvdSourceUi(TDvdVideoConverter& window, engine::AdapterRegistry& re
             return core::SetupSettings(state.Paths, 1).ReadBool(QStringLiteral("LoadDVDMode"));
         },
         [&window] { return window.TheRunner().State() == conversion::RunState::Running; },
-        window.Pictures.Image_DVD});
+        window.Pictures.Image_DVD, m_settings.get()});
 }
 
 DvdSourceUi::~DvdSourceUi() {

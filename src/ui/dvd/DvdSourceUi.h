@@ -58,6 +58,7 @@ private:
     TDvdVideoConverter& m_w;
     std::unique_ptr<dvd::DvdStream> m_stream;
     std::unique_ptr<View> m_view;
+    std::unique_ptr<dvd::DvdSettingsTargets> m_settings;
     std::unique_ptr<dvd::DvdLoader> m_loader;
 };
 

@@ -543,6 +543,7 @@ void TForm_play::FFPlayerVideoHook(engine::TBitmap& bitmap, int64_t pts) {
             std::lock_guard<std::mutex> lock(m_frameLock);
             m_enginePicture = std::move(picture);
         }
+        ++m_engineFrames;
         PostRepaint(PLAY_WINDOW);
         return;
     }

@@ -130,6 +130,8 @@ public:
     // The last picture composed for PaintBox1 and how many frames have been painted.
     QImage VideoPicture() const;
     int FramesComposed() const { return m_framesComposed.load(); }
+    // Pictures shown in PLAY_WINDOW (DVD titles, waves, streams the engine draws).
+    int EngineFramesShown() const { return m_engineFrames.load(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -210,6 +212,7 @@ private:
     std::atomic<bool> m_paintBoxPosted{false};
     std::atomic<bool> m_playWindowPosted{false};
     std::atomic<int> m_framesComposed{0};
+    std::atomic<int> m_engineFrames{0};
 };
 
 } // namespace quavix::ui

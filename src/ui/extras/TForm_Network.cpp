@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 
 namespace quavix::ui {
 
@@ -136,6 +137,12 @@ private:
     TForm_Network& m_w;
 };
 
+const QString kNote = QStringLiteral("注意:\n"
+                                     "アカウントを確認し、アップロードしたいターゲットフォルダを選"
+                                     "択するためにあなたのFTP情報を入力し"
+                                     "てください。完了していたら、再び検証する必要がありません。\n"
+                                     "パスワードは難読化して保存されます。暗号化ではありません。");
+
 QString ForDisplay(QString text) {
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
@@ -205,26 +212,33 @@ void TForm_Network::BuildAccount() {
     TlsCheck->setObjectName(QStringLiteral("TlsCheck"));
     TlsCheck->setFont(Gothic());
     TlsCheck->setGeometry(20, 80, 300, 22);
-    NoteLabel = new QLabel(
-        QStringLiteral("パスワードは難読化して保存されます。暗号化ではありません。"), this);
-    NoteLabel->setObjectName(QStringLiteral("NoteLabel"));
-    NoteLabel->setFont(Gothic());
-    NoteLabel->setGeometry(330, 80, 560, 22);
+    // The note under the account: what to enter, and (the settings file keeps it) that the
+    // stored password is obfuscated, not encrypted.
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setFont(Gothic(8));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setStyleSheet(QStringLiteral("background: transparent;"));
+    Memo1->document()->setDocumentMargin(2);
+    Memo1->setPlainText(kNote);
+    Memo1->setGeometry(330, 72, 570, 78);
 }
 
 void TForm_Network::BuildLists() {
     Button4 = MakeButton(QStringLiteral("Button4"), QStringLiteral("<--"), false);
-    Button4->move(20, 108);
+    Button4->move(20, 154);
     Button4->setEnabled(false);
     connect(Button4, &TGlyfButton::clicked, this, &TForm_Network::Button4Click);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
-    Edit1->setGeometry(120, 111, 780, 24);
+    Edit1->setGeometry(120, 157, 780, 24);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setFont(Gothic());
-    ListBox1->setGeometry(20, 142, 880, 190);
+    ListBox1->setGeometry(20, 188, 880, 144);
     ListBox1->setItemDelegate(new RemoteRows(Image2, ListBox1));
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this,

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -41,9 +42,9 @@ public:
     QListWidget* ListBox2 = nullptr; // upload list
     QCheckBox* CheckBox1 = nullptr;  // automatic upload after conversion
     QCheckBox* TlsCheck = nullptr;
-    QLabel* Label1 = nullptr;  // progress text
-    QWidget* Image3 = nullptr; // progress bar
-    QLabel* NoteLabel = nullptr;
+    QLabel* Label1 = nullptr;           // progress text
+    QWidget* Image3 = nullptr;          // progress bar
+    QPlainTextEdit* Memo1 = nullptr;    // the note: what to enter, how the password is kept
     TGlyfButton* Button3 = nullptr;     // connect
     TGlyfButton* Button4 = nullptr;     // "<--"
     TGlyfButton* GlyfButton1 = nullptr; // add files
