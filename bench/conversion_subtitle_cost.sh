@@ -3,8 +3,9 @@
 # MP4 full-HD profile, without and with `--subtitle` (a SubRip file whose cues cover about
 # three quarters of the frames, now and then two at once): median wall and processor
 # times and the added share (goal: <= 5 %). A third run takes a subtitle whose only cue
-# lies after the end, to tell the frames' trip through the input hook (BGRA and back)
-# from the drawing. All runs encode at the same bit rate (without a subtitle the picture
+# lies after the end: every frame is asked about but none is drawn on, which tells the
+# cost of the input hook's question from that of the drawing (the cues' box to BGRA and
+# back). All runs encode at the same bit rate (without a subtitle the picture
 # would otherwise be copied).
 # DURATION (seconds, default 20) and RUNS (default 3) may be set.
 set -euo pipefail

@@ -5,6 +5,7 @@
 #include "conversion/effects/FrameEffects.h"
 #include "conversion/effects/FxBlend.h"
 #include "conversion/effects/FxColour.h"
+#include "conversion/effects/FxColourIsa.h"
 #include "conversion/effects/FxFilters.h"
 #include "conversion/effects/FxGeometry.h"
 
@@ -98,11 +99,24 @@ void BM_Emboss(benchmark::State& s) {
 void BM_Mosaic(benchmark::State& s) {
     InPlace(s, [](TFastBMP& b) { FxMosaic(b, 20, 20); });
 }
+// The same kernels on the baseline instruction set, to see what the wide code gains.
+void BM_ContrastBaseline(benchmark::State& s) {
+    InPlace(s, [](TFastBMP& b) { FxContrastOn(TFxIsa::Baseline, b, 150); });
+}
+void BM_SaturationBaseline(benchmark::State& s) {
+    InPlace(s, [](TFastBMP& b) { FxSaturationOn(TFxIsa::Baseline, b, 380); });
+}
+void BM_GrayBaseline(benchmark::State& s) {
+    InPlace(s, [](TFastBMP& b) { FxGrayOn(TFxIsa::Baseline, b); });
+}
 BENCHMARK(BM_ChannelAdd);
 BENCHMARK(BM_Contrast);
 BENCHMARK(BM_Brightness);
 BENCHMARK(BM_Saturation);
 BENCHMARK(BM_Gray);
+BENCHMARK(BM_ContrastBaseline);
+BENCHMARK(BM_SaturationBaseline);
+BENCHMARK(BM_GrayBaseline);
 BENCHMARK(BM_Pencil);
 BENCHMARK(BM_FlipHorizontal);
 BENCHMARK(BM_FlipVertical);

@@ -116,12 +116,14 @@ FrameJob MakeFrameJob(const CliArgs& args, Session& s, TDVDItem& task, const QSt
 struct FrameHooks {
     std::function<void(engine::THookInfo&)> Input;
     std::function<void(engine::THookInfo&)> Output;
+    std::function<engine::THookArea(const engine::THookInfo&)> InputArea;
 };
 
 FrameHooks MakeFrameHooks(TDVDItem& task, int64_t at, effects::FrameEffects& fx) {
     FrameHooks hooks;
-    hooks.Input = [&task, at](engine::THookInfo& info) {
-        DrawSub(info.Bitmap, task.StartTime + at + info.PTS, task);
+    hooks.Input = [&task, at](engine::THookInfo& info) { DrawSubInHook(info, task, at); };
+    hooks.InputArea = [&task, at](const engine::THookInfo& info) {
+        return SubtitleHookArea(&task, info, at);
     };
     hooks.Output = [&task, &fx](engine::THookInfo& info) {
         fx.LoadState(task);
@@ -159,6 +161,7 @@ FrameRun RunFrameJob(const FrameJob& job, const FrameHooks& hooks) {
         return run;
     }
     encoder.OnVideoInputHook = hooks.Input;
+    encoder.OnVideoInputArea = hooks.InputArea;
     encoder.OnVideoOutputHook = hooks.Output;
     encoder.OnTerminate = [&run](const engine::TTerminateInfo& info) {
         if (info.TaskIndex < 0) {

@@ -122,38 +122,93 @@ int SubtitleTextHeight(const core::TMySub& cue, int frameHeight) {
     return std::clamp(static_cast<int>(core::RoundHalfEven(scaled)), 0, limit);
 }
 
-void DrawSub(QImage& frame, int64_t time, core::TDVDItem& task) {
-    if (task.Subtitle_index == 0 || task.SubText.empty() || frame.isNull())
-        return;
+namespace {
+
+struct Placed {
+    std::shared_ptr<const SubtitleRenderCache::Picture> picture;
+    QPoint at; // the picture's top-left in the frame
+};
+
+// The pictures of the cues active at time on a frame of w x h, where they go.
+std::vector<Placed> Layout(int w, int h, int64_t time, core::TDVDItem& task) {
+    std::vector<Placed> placed;
+    if (task.Subtitle_index == 0 || task.SubText.empty() || w <= 0 || h <= 0)
+        return placed;
     const std::vector<const core::TMySub*> active = ActiveCues(task, time);
-    if (active.empty())
-        return;
-    const int h = frame.height();
-    const int w = frame.width();
     int y = static_cast<int>(core::RoundHalfEven(h * 0.879));
-    QPainter painter(&frame);
     for (const core::TMySub* cue : active) {
         const QStringList lines = TextLines(cue->Text);
         const int textHeight = SubtitleTextHeight(*cue, h);
         if (lines.isEmpty() || textHeight <= 0)
             continue;
-        const auto picture = SharedCache().Get(CacheKey(*cue, lines, w, textHeight), [&] {
-            return RenderCue(*cue, lines, w, textHeight);
-        });
-        painter.drawImage(picture->Offset + QPoint(0, y), picture->Image);
+        auto picture = SharedCache().Get(CacheKey(*cue, lines, w, textHeight),
+                                         [&] { return RenderCue(*cue, lines, w, textHeight); });
+        placed.push_back({picture, picture->Offset + QPoint(0, y)});
         // A cue of several lines pushes the next one below all of its lines.
         y += static_cast<int>(lines.size()) * textHeight;
     }
+    return placed;
+}
+
+// Draws onto `image`, which holds the frame's pixels from (left, top) on.
+void Paint(QImage& image, int left, int top, const std::vector<Placed>& placed) {
+    if (placed.empty() || image.isNull())
+        return;
+    QPainter painter(&image);
+    painter.translate(-left, -top);
+    for (const Placed& p : placed)
+        painter.drawImage(p.at, p.picture->Image);
+}
+
+QImage FrameImage(engine::TBitmap& bmp) {
+    // The frame's memory itself: blue, green, red, unused per pixel is RGB32 here.
+    return QImage(bmp.Bits, bmp.Width, bmp.Height, bmp.Stride, QImage::Format_RGB32);
+}
+
+bool Usable(const engine::TBitmap& bmp) {
+    return bmp.Bits && bmp.BitsPixel == 32 && bmp.Width > 0 && bmp.Height > 0;
+}
+
+} // namespace
+
+void DrawSub(QImage& frame, int64_t time, core::TDVDItem& task) {
+    if (frame.isNull())
+        return;
+    Paint(frame, 0, 0, Layout(frame.width(), frame.height(), time, task));
+}
+
+QRect SubtitleArea(int frameWidth, int frameHeight, int64_t time, core::TDVDItem& task) {
+    QRect area;
+    for (const Placed& p : Layout(frameWidth, frameHeight, time, task))
+        area |= QRect(p.at, p.picture->Image.size());
+    return area & QRect(0, 0, frameWidth, frameHeight);
+}
+
+void DrawSub(engine::TBitmap& part, int left, int top, int frameWidth, int frameHeight,
+             int64_t time, core::TDVDItem& task) {
+    if (!Usable(part))
+        return;
+    QImage image = FrameImage(part);
+    Paint(image, left, top, Layout(frameWidth, frameHeight, time, task));
+}
+
+engine::THookArea SubtitleHookArea(core::TDVDItem* task, const engine::THookInfo& info,
+                                   int64_t offset) {
+    if (!task)
+        return {};
+    const QRect r = SubtitleArea(info.FrameWidth, info.FrameHeight,
+                                 task->StartTime + offset + info.PTS, *task);
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+void DrawSubInHook(engine::THookInfo& info, core::TDVDItem& task, int64_t offset) {
+    const int w = info.FrameWidth > 0 ? info.FrameWidth : info.Bitmap.Width;
+    const int h = info.FrameHeight > 0 ? info.FrameHeight : info.Bitmap.Height;
+    DrawSub(info.Bitmap, info.Left, info.Top, w, h, task.StartTime + offset + info.PTS, task);
 }
 
 void DrawSub(engine::TBitmap& frame32, int64_t time, core::TDVDItem& task) {
-    if (!frame32.Bits || frame32.BitsPixel != 32 || frame32.Width <= 0 || frame32.Height <= 0)
-        return;
-    if (task.Subtitle_index == 0 || task.SubText.empty())
-        return;
-    // The frame's memory itself: blue, green, red, unused per pixel is RGB32 here.
-    QImage image(frame32.Bits, frame32.Width, frame32.Height, frame32.Stride, QImage::Format_RGB32);
-    DrawSub(image, time, task);
+    DrawSub(frame32, 0, 0, frame32.Width, frame32.Height, time, task);
 }
 
 } // namespace quavix::conversion

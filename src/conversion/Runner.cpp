@@ -61,9 +61,13 @@ Runner::Runner(RunnerContext context)
             FFEncoderVideoOutputHook(info);
         };
     // Subtitles are burnt in at source time: a trimmed task's frames start at StartTime.
+    // Only frames with a cue showing reach the hook, and of them only the cues' box.
+    m_ctx.Encoder.OnVideoInputArea = [this](const engine::THookInfo& info) {
+        return SubtitleHookArea(HookTask(info.TaskIndex), info);
+    };
     m_ctx.Encoder.OnVideoInputHook = [this](engine::THookInfo& info) {
         if (core::TDVDItem* task = HookTask(info.TaskIndex))
-            DrawSub(info.Bitmap, task->StartTime + info.PTS, *task);
+            DrawSubInHook(info, *task);
     };
 }
 

@@ -20,8 +20,24 @@ struct THookInfo {
     int TaskIndex = -1;
     TBitmap Bitmap;
     int64_t PTS = 0; // microseconds of output time
+    // Where Bitmap lies in the whole picture: an input hook with an area question (see
+    // TFFEncoder::OnVideoInputArea) gets only the part it asked for; otherwise 0, 0 and the
+    // bitmap's own size.
+    int Left = 0;
+    int Top = 0;
+    int FrameWidth = 0;
+    int FrameHeight = 0;
     // Set by a handler that wants no more frames of this task in this hook.
     bool StopHook = false;
+};
+
+// A rectangle of a picture in pixels; empty when either side is below 1.
+struct THookArea {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Empty() const { return Width < 1 || Height < 1; }
 };
 
 struct TPreviewInfo {

@@ -1,5 +1,7 @@
 #include "engine/FilterStage.h"
 
+#include "engine/HookStage.h"
+
 extern "C" {
 #include <libavfilter/buffersink.h>
 }
@@ -24,9 +26,8 @@ FilterChain::SourceParams FilterStage::ParamsFromDecoder(const Source& src) cons
     if (src.type == AVMEDIA_TYPE_VIDEO) {
         p.width = dec->width > 0 ? dec->width : 16;
         p.height = dec->height > 0 ? dec->height : 16;
-        p.format = m_ctx.cb.videoInputHook
-                       ? AV_PIX_FMT_BGRA
-                       : (dec->pix_fmt >= 0 ? dec->pix_fmt : AV_PIX_FMT_YUV420P);
+        const AVPixelFormat own = dec->pix_fmt >= 0 ? dec->pix_fmt : AV_PIX_FMT_YUV420P;
+        p.format = HookStage::KeepsFormat(m_ctx.cb, own) ? own : AV_PIX_FMT_BGRA;
         p.sampleAspect = dec->sample_aspect_ratio;
         p.frameRate = m_ctx.GuessRate(src.input, src.stream);
     } else {

@@ -10,6 +10,13 @@ bool HookStage::CallHook(const std::function<void(THookInfo&)>& hook, AVFrame* f
     info.TaskIndex = m_ctx.job.taskIndex;
     info.Bitmap = {frame->data[0], frame->width, frame->height, frame->linesize[0], 32};
     info.PTS = ptsUs;
+    info.FrameWidth = frame->width;
+    info.FrameHeight = frame->height;
+    return CallHook(hook, info, stopped, which);
+}
+
+bool HookStage::CallHook(const std::function<void(THookInfo&)>& hook, THookInfo& info,
+                         bool& stopped, const char* which) {
     // The handler is the program's code on a worker thread: whatever it throws ends this
     // task with the reason, never the program.
     try {
@@ -23,9 +30,15 @@ bool HookStage::CallHook(const std::function<void(THookInfo&)>& hook, AVFrame* f
     return true;
 }
 
+bool HookStage::KeepsFormat(const TranscodeCallbacks& cb, int pixelFormat) {
+    return !cb.videoInputHook || (cb.videoInputArea && HookBand::Supports(pixelFormat));
+}
+
 bool HookStage::InputHook(Source& src, AVFrame*& frame, FramePtr& owned, int64_t ptsUs) {
     if (!m_ctx.cb.videoInputHook)
         return true;
+    if (KeepsFormat(m_ctx.cb, frame->format))
+        return InputHookInArea(src, frame, ptsUs);
     owned = src.bgraFrames.Get(frame->width, frame->height, AV_PIX_FMT_BGRA);
     if (!owned)
         return m_ctx.Fail("out of memory");
@@ -38,6 +51,42 @@ bool HookStage::InputHook(Source& src, AVFrame*& frame, FramePtr& owned, int64_t
     if (src.hookStopped)
         return true;
     return CallHook(m_ctx.cb.videoInputHook, frame, ptsUs, src.hookStopped, "input");
+}
+
+// Frames whose area is empty pass untouched in their own format; otherwise only the area
+// makes the trip to BGRA and back.
+bool HookStage::InputHookInArea(Source& src, AVFrame* frame, int64_t ptsUs) {
+    if (src.hookStopped)
+        return true;
+    THookInfo info;
+    info.TaskIndex = m_ctx.job.taskIndex;
+    info.PTS = ptsUs;
+    info.FrameWidth = frame->width;
+    info.FrameHeight = frame->height;
+    THookArea area;
+    try {
+        area = m_ctx.cb.videoInputArea(info);
+    } catch (const std::exception& e) {
+        return m_ctx.Fail(std::string("the input hook failed: ") + e.what());
+    } catch (...) {
+        return m_ctx.Fail("the input hook failed");
+    }
+    area = HookBand::Aligned(frame, area);
+    if (area.Empty())
+        return true;
+    if (av_frame_make_writable(frame) < 0)
+        return m_ctx.Fail("out of memory");
+    std::string why;
+    if (!m_band.ToBgra(frame, area, why))
+        return m_ctx.Fail("cannot convert the pictures for the input hook: " + why);
+    info.Bitmap = m_band.Bitmap();
+    info.Left = area.Left;
+    info.Top = area.Top;
+    if (!CallHook(m_ctx.cb.videoInputHook, info, src.hookStopped, "input"))
+        return false;
+    if (!m_band.FromBgra(frame, area, why))
+        return m_ctx.Fail("cannot convert the pictures after the input hook: " + why);
+    return true;
 }
 
 bool HookStage::OutputHook(OutStream& out, AVFrame* frame, int64_t ptsUs) {

@@ -319,6 +319,7 @@ bool TFFEncoder::Start(int threadCount) {
         h.preview = OnPreviewBitmap;
         h.inputHook = OnVideoInputHook;
         h.outputHook = OnVideoOutputHook;
+        h.inputArea = OnVideoInputArea;
         h.priority = ThreadPriority;
         h.progressInterval = ProgressInterval > 0 ? ProgressInterval : 1000;
         run->dispatcher = m_dispatcher;
@@ -556,6 +557,11 @@ TranscodeCallbacks TFFEncoder::Callbacks(Run& run, int index, const TOutputOptio
             std::lock_guard<std::mutex> lock(m_hookMutex);
             h.inputHook(info);
         };
+        if (h.inputArea)
+            cb.videoInputArea = [this, &h](const THookInfo& info) {
+                std::lock_guard<std::mutex> lock(m_hookMutex);
+                return h.inputArea(info);
+            };
     }
     if (output.VideoOutputHook && h.outputHook) {
         cb.videoOutputHook = [this, &h](THookInfo& info) {

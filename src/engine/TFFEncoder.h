@@ -83,6 +83,11 @@ public:
     // Worker-thread events, one at a time under the engine's hook lock.
     std::function<void(THookInfo&)> OnVideoInputHook;
     std::function<void(THookInfo&)> OnVideoOutputHook;
+    // Asked before each input-hook frame (TaskIndex, PTS, FrameWidth, FrameHeight set): the
+    // part of the picture the hook will draw on. An empty answer lets the frame pass
+    // untouched; otherwise only that part goes to the hook as BGRA and back, and the frames
+    // stay in their own pixel format. Without it the hook gets every whole frame in BGRA.
+    std::function<THookArea(const THookInfo&)> OnVideoInputArea;
 
 private:
     enum class TaskState { Waiting, Running, Done };
@@ -101,6 +106,7 @@ private:
         std::function<void(const TPreviewInfo&)> preview;
         std::function<void(THookInfo&)> inputHook;
         std::function<void(THookInfo&)> outputHook;
+        std::function<THookArea(const THookInfo&)> inputArea;
         TThreadPriority priority = TThreadPriority::Normal;
         int progressInterval = 1000;
     };

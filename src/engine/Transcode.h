@@ -36,6 +36,8 @@ struct TranscodeProgress {
 struct TranscodeCallbacks {
     // Empty functions switch the hook or the preview off.
     std::function<void(THookInfo&)> videoInputHook;
+    // With the input hook: the part of each picture it draws on (see TFFEncoder).
+    std::function<THookArea(const THookInfo&)> videoInputArea;
     std::function<void(THookInfo&)> videoOutputHook;
     std::function<void(const TBitmap&, int64_t pts)> preview;
     std::function<void(const TranscodeProgress&)> progress;

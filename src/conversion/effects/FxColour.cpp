@@ -1,5 +1,7 @@
 #include "conversion/effects/FxColour.h"
 
+#include "conversion/effects/FxColourIsa.h"
+
 #include <array>
 #include <cstdlib>
 #if defined(__SSE2__)
@@ -186,9 +188,20 @@ void FxChannelAdd(TFastBMP& bmp, int red, int green, int blue) {
     }
 }
 
-void FxContrast(TFastBMP& bmp, int amount) {
+bool FxIsaAvailable(TFxIsa isa) {
+    return isa == TFxIsa::Baseline || avx2::Available();
+}
+
+static TFxIsa Widest() {
+    return avx2::Available() ? TFxIsa::Avx2 : TFxIsa::Baseline;
+}
+
+void FxContrastOn(TFxIsa isa, TFastBMP& bmp, int amount) {
     if (amount >= -255 && amount <= 255) {
-        StretchNarrow(bmp.Bits, bmp.Size, amount);
+        int done = 0;
+        if (isa == TFxIsa::Avx2 && avx2::Available())
+            done = avx2::Stretch(bmp.Bits, bmp.Size, amount);
+        StretchNarrow(bmp.Bits + done, bmp.Size - done, amount);
         return;
     }
     if (amount >= -511 && amount <= 511) {
@@ -203,6 +216,10 @@ void FxContrast(TFastBMP& bmp, int amount) {
     MapAll(bmp, t);
 }
 
+void FxContrast(TFastBMP& bmp, int amount) {
+    FxContrastOn(Widest(), bmp, amount);
+}
+
 void FxBrightness(TFastBMP& bmp, int amount) {
     // From 256 up every value becomes 255, from -256 down 0.
     if (amount >= 256 || amount <= -256)
@@ -213,32 +230,48 @@ void FxBrightness(TFastBMP& bmp, int amount) {
         Darken(bmp.Bits, bmp.Size, -amount);
 }
 
-void FxSaturation(TFastBMP& bmp, int amount) {
+void FxSaturationOn(TFxIsa isa, TFastBMP& bmp, int amount) {
     // Beyond 65536 every channel off the mean already lands on 0 or 255, so the limit keeps
     // the results and the products within int.
     const int v = std::clamp(amount, 0, 65536);
+    const bool wide = isa == TFxIsa::Avx2 && avx2::Available() && v <= 511;
     for (int y = 0; y < bmp.Height; ++y) {
+        uint8_t* row = bmp.Pixels[size_t(y)];
+        const int done = wide ? avx2::Saturate(row, bmp.Width, v) : 0;
         if (v <= 511)
-            Saturate16(bmp.Pixels[size_t(y)], bmp.Width, v);
+            Saturate16(row + 3 * done, bmp.Width - done, v);
         else
-            Saturate(bmp.Pixels[size_t(y)], bmp.Width, v);
+            Saturate(row, bmp.Width, v);
     }
 }
 
-void FxGray(TFastBMP& bmp) {
-    int blocks = 0;
+void FxSaturation(TFastBMP& bmp, int amount) {
+    FxSaturationOn(Widest(), bmp, amount);
+}
+
+void FxGrayOn(TFxIsa isa, TFastBMP& bmp) {
+    const bool wide = isa == TFxIsa::Avx2 && avx2::Available();
+    bool shuffles = false;
 #if defined(QUAVIX_SHUFFLES)
-    if (HasShuffles())
-        blocks = bmp.Width / 16;
+    shuffles = HasShuffles();
 #endif
     for (int y = 0; y < bmp.Height; ++y) {
         uint8_t* row = bmp.Pixels[size_t(y)];
+        int done = wide ? avx2::Grey(row, bmp.Width) : 0;
 #if defined(QUAVIX_SHUFFLES)
-        if (blocks > 0)
-            GreyBlocks(row, blocks);
+        if (shuffles) {
+            const int blocks = (bmp.Width - done) / 16;
+            GreyBlocks(row + 3 * done, blocks);
+            done += 16 * blocks;
+        }
 #endif
-        GreyRow(row + 48 * blocks, bmp.Width - 16 * blocks);
+        GreyRow(row + 3 * done, bmp.Width - done);
     }
+    (void)shuffles;
+}
+
+void FxGray(TFastBMP& bmp) {
+    FxGrayOn(Widest(), bmp);
 }
 
 void FxPencil(TFastBMP& bmp) {
