@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace quavix::runtest {
 namespace {
@@ -186,6 +187,10 @@ struct Joined {
     double largestStep = 0;
     bool backwards = false;
     int frames = 0;
+    // Largest hole or overlap between consecutive audio packets (end of one, start of the
+    // next), and whether their times ever went back.
+    double audioGap = 0;
+    bool audioBackwards = false;
 };
 
 Joined ReadBack(const QString& file) {
@@ -222,6 +227,20 @@ Joined ReadBack(const QString& file) {
             j.largestStep = std::max(j.largestStep, t - last);
         }
         last = t;
+    }
+    std::string packets;
+    RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time "
+               "-of csv=p=0 '" + file.toStdString() + "'", &packets);
+    double end = -1;
+    double start = -1;
+    for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts)) {
+        const double t = line.section(',', 0, 0).toDouble();
+        if (end >= 0) {
+            j.audioBackwards = j.audioBackwards || t <= start;
+            j.audioGap = std::max(j.audioGap, std::abs(t - end));
+        }
+        start = t;
+        end = t + line.section(',', 1, 1).toDouble();
     }
     return j;
 }
@@ -301,6 +320,8 @@ TEST(MergeRun, TwoPacksOfDifferentClipsGiveTwoJoinedFiles) {
         EXPECT_NEAR(j.duration, e.seconds, e.parts / 25.0 + 0.001);
         EXPECT_FALSE(j.backwards);
         EXPECT_LT(j.largestStep, 2.5 / 25);
+        EXPECT_FALSE(j.audioBackwards);
+        EXPECT_LT(j.audioGap, 1 / 25.0);
     }
     for (const auto& task : rig.state.Tasks) {
         EXPECT_TRUE(task->done) << task->S_file.toStdString();
@@ -428,6 +449,8 @@ TEST(MergeRun, SixChannelPartsAreJoinedAsStereo) {
         EXPECT_NEAR(j.duration, seconds[p], 2 / 25.0 + 0.001);
         EXPECT_FALSE(j.backwards);
         EXPECT_LT(j.largestStep, 2.5 / 25);
+        EXPECT_FALSE(j.audioBackwards);
+        EXPECT_LT(j.audioGap, 1 / 25.0);
     }
 }
 
@@ -486,7 +509,7 @@ TEST(MergeRun, PacksWithPartsWithoutVideoFailNamingThem) {
 
 // Fifty short parts (five frames each, two frame sizes) make one file holding every frame
 // in order.
-TEST(MergeRunSlow, FiftyShortPartsBecomeOneFile) {
+TEST(MergeRun, FiftyShortPartsBecomeOneFile) {
     RunRig rig("merge_fifty_parts");
     ASSERT_TRUE(rig.loaded);
     const std::string clips[] = {Video("f0", "320x240", 25, 0.2, 2),
@@ -511,9 +534,11 @@ TEST(MergeRunSlow, FiftyShortPartsBecomeOneFile) {
     EXPECT_EQ(j.height, 180);
     EXPECT_EQ(j.channels, 2);
     EXPECT_NEAR(j.duration, 10, 50 / 25.0);
-    EXPECT_NEAR(j.frames, 250, 50);
+    EXPECT_EQ(j.frames, 50 * 5); // every frame of every part, none repeated
     EXPECT_FALSE(j.backwards);
     EXPECT_LT(j.largestStep, 2.5 / 25);
+    EXPECT_FALSE(j.audioBackwards);
+    EXPECT_LT(j.audioGap, 1 / 25.0);
     EXPECT_TRUE(rig.state.Tasks[0]->done);
     EXPECT_TRUE(QDir(rig.state.Paths.WorkDir + "MergeVideo").isEmpty());
 }
