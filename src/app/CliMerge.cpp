@@ -83,13 +83,8 @@ int Report(const Runner& runner, Session& s, QTextStream& out, QTextStream& err,
             out << "merged: " << task->S_file << " (" << task->MergeItem.Count() << " parts) -> "
                 << join->OutputFile << "\n";
         } else {
-            QStringList parts;
-            for (const auto& part : task->MergeItem)
-                parts << QFileInfo(part->S_file).fileName();
-            // The engine numbers a join's inputs; the user knows the parts by their files.
-            const QString reason = join && !join->Error.isEmpty()
-                                       ? NameJoinInputs(join->Error, parts)
-                                       : QStringLiteral("not merged");
+            const QString reason = join && !join->Error.isEmpty() ? join->Error
+                                                                  : QStringLiteral("not merged");
             err << "failed: " << task->S_file << ": " << Readable(reason) << "\n";
         }
     }
