@@ -21,12 +21,19 @@ namespace {
 std::vector<std::string> Parts() {
     std::vector<std::string> parts;
     for (int i = 1; i <= 3; ++i) {
-        parts.push_back(fixtures::Make(
-            "merge/clips/part" + std::to_string(i) + "_720p_60s.mp4",
-            {"-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=60", "-f", "lavfi", "-i",
-             "sine=f=" + std::to_string(300 + 40 * i) + ":r=48000:d=60", "-ac", "2", "-c:v",
-             "libx264", "-preset", "veryfast", "-b:v", "3000k", "-c:a", "aac", "-b:a", "128k",
-             "-shortest"}));
+        parts.push_back(
+            fixtures::Make("merge/clips/part" + std::to_string(i) + "_720p_60s.mp4",
+                           {"-f",       "lavfi",
+                            "-i",       "testsrc2=s=1280x720:r=25:d=60",
+                            "-f",       "lavfi",
+                            "-i",       "sine=f=" + std::to_string(300 + 40 * i) + ":r=48000:d=60",
+                            "-ac",      "2",
+                            "-c:v",     "libx264",
+                            "-preset",  "veryfast",
+                            "-b:v",     "3000k",
+                            "-c:a",     "aac",
+                            "-b:a",     "128k",
+                            "-shortest"}));
     }
     return parts;
 }
@@ -87,8 +94,8 @@ void BM_JoinConcatTool(benchmark::State& state) {
             f << "file '" << p << "'\n";
     }
     const std::string output = dir + "/joined.mp4";
-    const std::string command = "ffmpeg -nostdin -loglevel error -y -f concat -safe 0 -i '" +
-                                list + "' -c copy '" + output + "'";
+    const std::string command = "ffmpeg -nostdin -loglevel error -y -f concat -safe 0 -i '" + list +
+                                "' -c copy '" + output + "'";
     for (auto _ : state) {
         if (fixtures::Run(command, nullptr) != 0) {
             state.SkipWithError("the ffmpeg tool's concat failed");

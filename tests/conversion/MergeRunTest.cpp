@@ -230,7 +230,9 @@ Joined ReadBack(const QString& file) {
     }
     std::string packets;
     RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time "
-               "-of csv=p=0 '" + file.toStdString() + "'", &packets);
+               "-of csv=p=0 '" +
+                   file.toStdString() + "'",
+               &packets);
     double end = -1;
     double start = -1;
     for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts)) {
@@ -456,9 +458,9 @@ TEST(MergeRun, SixChannelPartsAreJoinedAsStereo) {
 
 std::string AudioOnly(const std::string& name, double seconds) {
     const std::string d = QString::number(seconds, 'f', 3).toStdString();
-    return fixtures::Make("merge_" + name + ".m4a", {"-f", "lavfi", "-i",
-                                                     "sine=f=300:r=44100:d=" + d, "-ac", "2",
-                                                     "-c:a", "aac"});
+    return fixtures::Make(
+        "merge_" + name + ".m4a",
+        {"-f", "lavfi", "-i", "sine=f=300:r=44100:d=" + d, "-ac", "2", "-c:a", "aac"});
 }
 
 // Parts without video cannot become one video: such a pack fails before any of its parts

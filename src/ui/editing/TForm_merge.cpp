@@ -84,8 +84,8 @@ void TForm_merge::MakeButtons() {
     int x = kMargin;
     for (const Spec& s : specs) {
         const bool edits = s.column < 0;
-        TGlyfButton* b = MakeButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption),
-                                    edits);
+        TGlyfButton* b =
+            MakeButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption), edits);
         if (edits) {
             b->move(x, kRowY);
             x += b->width() + kGap;
