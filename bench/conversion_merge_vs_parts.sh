@@ -59,8 +59,9 @@ printf 'ratio merge / (parts+concat): %.3f (goal <= 1.1)\n' \
 # The join alone.
 JOIN_BENCH="$BUILD/bench/engine_join_bench"
 if [ -x "$JOIN_BENCH" ]; then
-    out=$("$JOIN_BENCH" --benchmark_repetitions="$RUNS" --benchmark_report_aggregates_only=true \
-        2>/dev/null)
+    # The smallest time is an aggregate, which needs two repetitions at least.
+    out=$("$JOIN_BENCH" --benchmark_repetitions=$((RUNS < 2 ? 2 : RUNS)) \
+        --benchmark_report_aggregates_only=true 2>/dev/null)
     engine=$(echo "$out" | awk '/BM_JoinEngine.*_min/ {print $2}')
     tool=$(echo "$out" | awk '/BM_JoinConcatTool.*_min/ {print $2}')
     printf 'join, engine:                 %s ms\n' "$engine"
