@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # quavix-cli merge of three 720p clips against converting the same clips with quavix-cli
 # convert plus joining the results with the ffmpeg tool's concat demuxer (-c copy): wall
-# times and their ratio (goal: merge <= 1.1 x (convert + concat)). The join phase itself
-# only copies packets, so the difference is the join's share.
+# times and their ratio (goal: merge <= 1.1 x (convert + concat)). Merge parts are always
+# encoded with the pack's common settings, so the clips are MPEG-4/MP3 in AVI, which the
+# MP4 profile encodes on its own too (an MP4 H.264/AAC clip would just be copied and the
+# comparison would set an encode against a copy). The join phase only copies packets, so
+# the difference is the join's share. The join alone, against the same concat copy, is
+# timed afterwards by build/bench/engine_join_bench on three 1-minute 720p MP4 files.
 # DURATION (seconds per clip, default 60) and RUNS (default 3) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,11 +18,11 @@ WORK="$BUILD/bench-fixtures/merge"
 mkdir -p "$WORK/clips"
 CLIPS=()
 for i in 1 2 3; do
-    clip="$WORK/clips/part${i}_720p_${DURATION}s.mp4"
+    clip="$WORK/clips/part${i}_720p_${DURATION}s.avi"
     if [ ! -s "$clip" ]; then
         ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=s=1280x720:r=25:d=$DURATION" \
-            -f lavfi -i "sine=f=$((300 + 40 * i)):r=48000:d=$DURATION" -ac 2 -c:v libx264 \
-            -preset veryfast -b:v 3000k -c:a aac -b:a 128k -shortest "$clip"
+            -f lavfi -i "sine=f=$((300 + 40 * i)):r=48000:d=$DURATION" -ac 2 -c:v mpeg4 \
+            -b:v 3000k -c:a libmp3lame -b:a 128k -shortest "$clip"
     fi
     CLIPS+=("$clip")
 done
@@ -51,3 +55,16 @@ printf 'convert parts:                %.2f s\n' "$best_parts"
 printf 'ffmpeg concat -c copy:        %.2f s\n' "$best_concat"
 printf 'ratio merge / (parts+concat): %.3f (goal <= 1.1)\n' \
     "$(echo "$best_merge / ($best_parts + $best_concat)" | bc -l)"
+
+# The join alone.
+JOIN_BENCH="$BUILD/bench/engine_join_bench"
+if [ -x "$JOIN_BENCH" ]; then
+    # The smallest time is an aggregate, which needs two repetitions at least.
+    out=$("$JOIN_BENCH" --benchmark_repetitions=$((RUNS < 2 ? 2 : RUNS)) \
+        --benchmark_report_aggregates_only=true 2>/dev/null)
+    engine=$(echo "$out" | awk '/BM_JoinEngine.*_min/ {print $2}')
+    tool=$(echo "$out" | awk '/BM_JoinConcatTool.*_min/ {print $2}')
+    printf 'join, engine:                 %s ms\n' "$engine"
+    printf 'join, ffmpeg concat -c copy:  %s ms\n' "$tool"
+    printf 'ratio engine / tool:          %.3f (goal <= 1.1)\n' "$(echo "$engine / $tool" | bc -l)"
+fi

@@ -41,6 +41,15 @@ QString JoinOutputName(const QString& folder, int key, const QString& extension,
                             extension, exists);
 }
 
+QStringList PartsWithoutVideo(const core::TDVDItem& merge) {
+    QStringList names;
+    for (const auto& part : merge.MergeItem) {
+        if (part->VideoStreamCount == 0)
+            names << QFileInfo(part->S_file).fileName();
+    }
+    return names;
+}
+
 QString NameJoinInputs(QString error, const QStringList& partNames) {
     static const QRegularExpression input(QStringLiteral("\\binput (\\d+)\\b"));
     QString named;

@@ -2,6 +2,7 @@
 
 #include "conversion/DrawSub.h"
 #include "conversion/ExternalEncoder.h"
+#include "conversion/MergeRun.h"
 #include "conversion/RunnerRules.h"
 #include "conversion/Thumbnail.h"
 #include "conversion/effects/FrameEffects.h"
@@ -154,7 +155,11 @@ void Runner::run_buttonClick() {
 
     if (m_ctx.Encoder.GetTasksCount() == 0) {
         BackToIdle();
-        m_ctx.Prompt.ShowMessage(kSelectOneTask);
+        // Packs refused before converting anything say why instead of "nothing selected".
+        if (m_packFailures.empty())
+            m_ctx.Prompt.ShowMessage(kSelectOneTask);
+        ReportUnjoinedPacks();
+        core::ClearFolder(m_ctx.State.Paths.WorkDir + QStringLiteral("MergeVideo/"));
         return;
     }
     if (m_firstBatch)
@@ -336,6 +341,10 @@ void Runner::QueueMergeTask(int listIndex, core::TDVDItem& task) {
             break;
         }
     } else {
+        if (const QStringList silent = PartsWithoutVideo(task); !silent.isEmpty()) {
+            m_packFailures[listIndex] = kMergePartNoVideo + silent.join(u'|');
+            return;
+        }
         common = ComputeMergeOptions(task, [this](core::TDVDItem& part) {
             return MakeBuilder().GetOutputOptions(part).Options;
         });

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace quavix::runtest {
 namespace {
@@ -185,6 +186,11 @@ struct Joined {
     // Largest step between consecutive video time stamps, and whether they ever went back.
     double largestStep = 0;
     bool backwards = false;
+    int frames = 0;
+    // Largest hole or overlap between consecutive audio packets (end of one, start of the
+    // next), and whether their times ever went back.
+    double audioGap = 0;
+    bool audioBackwards = false;
 };
 
 Joined ReadBack(const QString& file) {
@@ -215,11 +221,28 @@ Joined ReadBack(const QString& file) {
         if (field.isEmpty())
             continue;
         const double t = field.toDouble();
+        ++j.frames;
         if (last >= 0) {
             j.backwards = j.backwards || t <= last;
             j.largestStep = std::max(j.largestStep, t - last);
         }
         last = t;
+    }
+    std::string packets;
+    RunCommand("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time "
+               "-of csv=p=0 '" +
+                   file.toStdString() + "'",
+               &packets);
+    double end = -1;
+    double start = -1;
+    for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts)) {
+        const double t = line.section(',', 0, 0).toDouble();
+        if (end >= 0) {
+            j.audioBackwards = j.audioBackwards || t <= start;
+            j.audioGap = std::max(j.audioGap, std::abs(t - end));
+        }
+        start = t;
+        end = t + line.section(',', 1, 1).toDouble();
     }
     return j;
 }
@@ -299,6 +322,8 @@ TEST(MergeRun, TwoPacksOfDifferentClipsGiveTwoJoinedFiles) {
         EXPECT_NEAR(j.duration, e.seconds, e.parts / 25.0 + 0.001);
         EXPECT_FALSE(j.backwards);
         EXPECT_LT(j.largestStep, 2.5 / 25);
+        EXPECT_FALSE(j.audioBackwards);
+        EXPECT_LT(j.audioGap, 1 / 25.0);
     }
     for (const auto& task : rig.state.Tasks) {
         EXPECT_TRUE(task->done) << task->S_file.toStdString();
@@ -402,6 +427,121 @@ TEST(MergeRun, CancelInTheJoinLeavesNoPartialFile) {
     } else {
         EXPECT_FALSE(rig.state.Tasks[0]->done);
     }
+    EXPECT_TRUE(QDir(rig.state.Paths.WorkDir + "MergeVideo").isEmpty());
+}
+
+// Parts with six channels: the pack's common count is at most 2, whether one part or all
+// parts carry six.
+TEST(MergeRun, SixChannelPartsAreJoinedAsStereo) {
+    RunRig rig("merge_six_channels");
+    ASSERT_TRUE(rig.loaded);
+    MakePacks(rig, {{Q(Video("s2", "320x240", 25, 1, 2)), Q(Video("s6a", "320x240", 25, 1.2, 6))},
+                    {Q(Video("s6b", "320x240", 25, 1, 6)), Q(Video("s6c", "320x240", 25, 2, 6))}});
+    rig.RunToEnd();
+    EXPECT_TRUE(rig.prompt.messages.isEmpty()) << rig.prompt.messages.join('|').toStdString();
+    ASSERT_EQ(rig.OutputFiles(), (QStringList{"Merge Item 1.mp4", "Merge Item 2.mp4"}));
+    const double seconds[] = {2.2, 3};
+    for (int p = 0; p < 2; ++p) {
+        const QString file = rig.dir + "out/Merge Item " + QString::number(p + 1) + ".mp4";
+        SCOPED_TRACE(file.toStdString());
+        const Joined j = ReadBack(file);
+        EXPECT_EQ(j.video, 1);
+        EXPECT_EQ(j.audio, 1);
+        EXPECT_EQ(j.channels, 2);
+        EXPECT_NEAR(j.duration, seconds[p], 2 / 25.0 + 0.001);
+        EXPECT_FALSE(j.backwards);
+        EXPECT_LT(j.largestStep, 2.5 / 25);
+        EXPECT_FALSE(j.audioBackwards);
+        EXPECT_LT(j.audioGap, 1 / 25.0);
+    }
+}
+
+std::string AudioOnly(const std::string& name, double seconds) {
+    const std::string d = QString::number(seconds, 'f', 3).toStdString();
+    return fixtures::Make(
+        "merge_" + name + ".m4a",
+        {"-f", "lavfi", "-i", "sine=f=300:r=44100:d=" + d, "-ac", "2", "-c:a", "aac"});
+}
+
+// Parts without video cannot become one video: such a pack fails before any of its parts
+// converts, naming them; the other packs are joined. With nothing else to convert the run
+// says why, not that nothing was selected.
+TEST(MergeRun, PacksWithPartsWithoutVideoFailNamingThem) {
+    const struct {
+        const char* name;
+        bool withVideoPack;
+    } cases[] = {{"merge_no_video_mixed", true}, {"merge_no_video_only", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunRig rig(c.name);
+        ASSERT_TRUE(rig.loaded);
+        QList<QStringList> packs{{Q(Video("n0", "320x240", 25, 1, 2)), Q(AudioOnly("a1", 1.5))},
+                                 {Q(AudioOnly("a2", 1)), Q(AudioOnly("a3", 1))}};
+        if (c.withVideoPack)
+            packs << QStringList{Q(Video("n1", "320x240", 25, 1, 2)),
+                                 Q(Video("n2", "320x240", 25, 1, 0))};
+        MakePacks(rig, packs);
+        rig.RunToEnd();
+
+        const QString all = rig.prompt.messages.join('|');
+        EXPECT_TRUE(all.contains(kMergeFailed + "Pack 1\r" + kMergePartNoVideo + "merge_a1.m4a"))
+            << all.toStdString();
+        EXPECT_TRUE(all.contains(kMergeFailed + "Pack 2\r" + kMergePartNoVideo +
+                                 "merge_a2.m4a|merge_a3.m4a"))
+            << all.toStdString();
+        EXPECT_FALSE(all.contains(kSelectOneTask)) << all.toStdString();
+        EXPECT_FALSE(all.contains(kCannotConvert)) << "no part of those packs was converted";
+        EXPECT_EQ(rig.OutputFiles(),
+                  c.withVideoPack ? QStringList{"Merge Item 3.mp4"} : QStringList{});
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(rig.state.Tasks[p]->TimeString, kTaskFailedRowText);
+            EXPECT_FALSE(rig.state.Tasks[p]->done);
+        }
+        if (c.withVideoPack) {
+            EXPECT_TRUE(rig.state.Tasks[2]->done);
+            const Joined j = ReadBack(rig.dir + "out/Merge Item 3.mp4");
+            EXPECT_EQ(j.video, 1);
+            EXPECT_EQ(j.audio, 1);
+            EXPECT_NEAR(j.duration, 2, 2 / 25.0 + 0.001);
+        }
+        EXPECT_TRUE(QDir(rig.state.Paths.WorkDir + "MergeVideo").isEmpty());
+        EXPECT_FALSE(rig.runner->Running());
+    }
+}
+
+// Fifty short parts (five frames each, two frame sizes) make one file holding every frame
+// in order.
+TEST(MergeRun, FiftyShortPartsBecomeOneFile) {
+    RunRig rig("merge_fifty_parts");
+    ASSERT_TRUE(rig.loaded);
+    const std::string clips[] = {Video("f0", "320x240", 25, 0.2, 2),
+                                 Video("f1", "160x120", 25, 0.2, 1)};
+    QStringList parts;
+    for (int k = 0; k < 50; ++k) {
+        const QString part = rig.dir + QStringLiteral("part_%1.mp4").arg(k, 2, 10, QChar('0'));
+        ASSERT_TRUE(QFile::copy(Q(clips[k % 2]), part));
+        parts << part;
+    }
+    MakePacks(rig, {parts});
+    ASSERT_EQ(rig.state.Tasks.Count(), 1);
+    ASSERT_EQ(rig.state.Tasks[0]->MergeItem.Count(), 50);
+    rig.RunToEnd(std::chrono::seconds(600));
+
+    EXPECT_TRUE(rig.prompt.messages.isEmpty()) << rig.prompt.messages.join('|').toStdString();
+    ASSERT_EQ(rig.OutputFiles(), QStringList{"Merge Item 1.mp4"});
+    const Joined j = ReadBack(rig.dir + "out/Merge Item 1.mp4");
+    EXPECT_EQ(j.video, 1);
+    EXPECT_EQ(j.audio, 1);
+    EXPECT_EQ(j.width, 240); // halfway between 240 and 120 lines, 4:3
+    EXPECT_EQ(j.height, 180);
+    EXPECT_EQ(j.channels, 2);
+    EXPECT_NEAR(j.duration, 10, 50 / 25.0);
+    EXPECT_EQ(j.frames, 50 * 5); // every frame of every part, none repeated
+    EXPECT_FALSE(j.backwards);
+    EXPECT_LT(j.largestStep, 2.5 / 25);
+    EXPECT_FALSE(j.audioBackwards);
+    EXPECT_LT(j.audioGap, 1 / 25.0);
+    EXPECT_TRUE(rig.state.Tasks[0]->done);
     EXPECT_TRUE(QDir(rig.state.Paths.WorkDir + "MergeVideo").isEmpty());
 }
 

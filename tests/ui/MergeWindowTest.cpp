@@ -155,4 +155,43 @@ TEST(MergeWindow, PackOfOneVideoGetsTheSingleVideoMessage) {
     EXPECT_EQ(rig.tasks.Count(), 6); // 7 tasks, two of them in the merge task
 }
 
+// Every button shows its whole caption (drawn in bold 13-pixel Arial, as the skinned
+// dialogs make them), lies inside the window and overlaps neither another button nor the
+// paint box; the scroll buttons sit beside the areas they scroll.
+TEST(MergeWindow, ButtonsShowTheirWholeCaptionsWithoutOverlapping) {
+    MergeRig rig;
+    TForm_merge& form = *rig.form;
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(13);
+    const QFontMetrics fm(font);
+    const QList<TGlyfButton*> buttons = form.findChildren<TGlyfButton*>();
+    ASSERT_GE(buttons.size(), 14);
+    const QRect paint = form.PaintBox1->geometry();
+    EXPECT_EQ(paint.size(), QSize(809, 516));
+    EXPECT_TRUE(form.rect().contains(paint));
+    for (int i = 0; i < buttons.size(); ++i) {
+        const TGlyfButton* b = buttons[i];
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_LE(fm.horizontalAdvance(b->Text()) + 8, b->width());
+        EXPECT_TRUE(form.rect().contains(b->geometry()));
+        EXPECT_FALSE(b->geometry().intersects(paint));
+        for (int k = i + 1; k < buttons.size(); ++k) {
+            EXPECT_FALSE(b->geometry().intersects(buttons[k]->geometry()))
+                << buttons[k]->objectName().toStdString();
+        }
+    }
+    // The free area is the paint box's top 320 rows, the packs the rest.
+    const int packsTop = paint.y() + editing::kPackTop;
+    for (const TGlyfButton* b : {form.list_up_button, form.list_down_button}) {
+        EXPECT_GE(b->y(), paint.y());
+        EXPECT_LE(b->geometry().bottom(), packsTop);
+    }
+    for (const TGlyfButton* b :
+         {form.GlyfButton4, form.GlyfButton5, form.GlyfButton2, form.GlyfButton3}) {
+        EXPECT_GE(b->y(), packsTop);
+        EXPECT_LE(b->geometry().bottom(), paint.bottom());
+    }
+}
+
 } // namespace

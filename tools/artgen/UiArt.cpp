@@ -819,6 +819,7 @@ bool DrawUiArt(const QString& binDir) {
     const QColor slate(0x6b, 0x7a, 0x8f);
     save(ButtonStrip(90, 30, blue, QString(), 13, NoGlyph), "btn_dialog");
     save(ButtonStrip(90, 30, slate, QString(), 13, NoGlyph), "btn_dialog_grey");
+    save(ButtonStrip(36, 30, slate, QString(), 13, NoGlyph), "btn_dialog_small");
     save(ButtonStrip(150, 40, kAccent, QStringLiteral("ファイル追加"), 15,
                      [](QPainter& p, const QRectF& r, const QColor& ink) {
                          p.setPen(QPen(ink, 2.4, Qt::SolidLine, Qt::RoundCap));

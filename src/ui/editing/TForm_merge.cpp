@@ -10,6 +10,17 @@ namespace quavix::ui {
 
 namespace {
 
+// Geometry around the paint box: the pack editing buttons in a row under it with OK and
+// Cancel at the right, the scroll buttons in a slim column beside the area each scrolls.
+constexpr int kMargin = 10;
+constexpr int kPaintTop = SkinDialog::TitleHeight + 4;
+constexpr int kColumnX = kMargin + editing::kPaintWidth + 8;
+constexpr int kSmallButton = 36;
+constexpr int kGap = 6;
+constexpr int kWindowWidth = kColumnX + kSmallButton + kMargin;
+constexpr int kRowY = kPaintTop + editing::kPaintHeight + 12;
+constexpr int kWindowHeight = kRowY + 30 + 14;
+
 // The merge icon of merge tasks: two frames joined into one.
 QImage DrawMergeIcon() {
     QImage icon(130, 100, QImage::Format_RGB32);
@@ -32,12 +43,13 @@ QImage DrawMergeIcon() {
 TForm_merge::TForm_merge(const QString& appDir, QWidget* owner, core::TaskList& tasks,
                          const profiles::ProfileState& profiles, core::IUserPrompt& prompt,
                          bool& mergeFlag)
-    : SkinDialog(appDir, owner, QSize(829, 620), QStringLiteral("マージ"), Drag::Background),
+    : SkinDialog(appDir, owner, QSize(kWindowWidth, kWindowHeight), QStringLiteral("マージ"),
+                 Drag::Background),
       m_tasks(tasks), m_profiles(profiles), m_prompt(prompt), m_mergeFlag(mergeFlag),
       m_icon(DrawMergeIcon()) {
     setObjectName(QStringLiteral("Form_merge"));
     PaintBox1 = new MergePaintBox(*this);
-    PaintBox1->move(10, TitleHeight + 4);
+    PaintBox1->move(kMargin, kPaintTop);
     MakeButtons();
     connect(zvxsys_max, &TGlyfButton::clicked, this, &TForm_merge::cancel_buttonClick);
 }
@@ -47,45 +59,53 @@ void TForm_merge::MakeButtons() {
         TGlyfButton** button;
         const char* name;
         const char* caption;
-        int x;
-        bool primary;
+        int column; // -1: in the row under the paint box, else y in the column
         std::function<void()> click;
     };
     editing::TPlayEngine& e = m_engine;
-    const int y = TitleHeight + 4 + editing::kPaintHeight + 10;
+    const int packsY = kPaintTop + editing::kPackTop;
     const Spec specs[] = {
-        {&merge_button, "merge_button", "新規パック", 10, true, [&] { e.NewPack(); }},
-        {&split_button, "split_button", "パック解除", 92, true, [&] { e.DissolvePack(); }},
-        {&add_button, "add_button", "追加", 174, true, [&] { e.PutIn(); }},
-        {&remove_button, "remove_button", "削除", 236, true, [&] { e.TakeOut(); }},
-        {&prev_button, "prev_button", "◀ 前へ", 298, true, [&] { e.MoveEarlier(); }},
-        {&next_button, "next_button", "次へ ▶", 360, true, [&] { e.MoveLater(); }},
-        {&list_up_button, "list_up_button", "▲", 440, false, [&] { e.ScrollList(-1); }},
-        {&list_down_button, "list_down_button", "▼", 480, false, [&] { e.ScrollList(1); }},
-        {&GlyfButton4, "GlyfButton4", "⇑", 530, false, [&] { e.ScrollPacks(-1); }},
-        {&GlyfButton5, "GlyfButton5", "⇓", 570, false, [&] { e.ScrollPacks(1); }},
-        {&GlyfButton2, "GlyfButton2", "◁", 610, false, [&] { e.ScrollStrip(-1); }},
-        {&GlyfButton3, "GlyfButton3", "▷", 650, false, [&] { e.ScrollStrip(1); }},
+        {&merge_button, "merge_button", "新規パック", -1, [&] { e.NewPack(); }},
+        {&split_button, "split_button", "パック解除", -1, [&] { e.DissolvePack(); }},
+        {&add_button, "add_button", "追加", -1, [&] { e.PutIn(); }},
+        {&remove_button, "remove_button", "削除", -1, [&] { e.TakeOut(); }},
+        {&prev_button, "prev_button", "◀ 前へ", -1, [&] { e.MoveEarlier(); }},
+        {&next_button, "next_button", "次へ ▶", -1, [&] { e.MoveLater(); }},
+        {&list_up_button, "list_up_button", "▲", kPaintTop, [&] { e.ScrollList(-1); }},
+        {&list_down_button, "list_down_button", "▼", kPaintTop + 30 + kGap,
+         [&] { e.ScrollList(1); }},
+        {&GlyfButton4, "GlyfButton4", "⇑", packsY, [&] { e.ScrollPacks(-1); }},
+        {&GlyfButton5, "GlyfButton5", "⇓", packsY + 30 + kGap, [&] { e.ScrollPacks(1); }},
+        {&GlyfButton2, "GlyfButton2", "◁", packsY + 2 * (30 + kGap) + 14,
+         [&] { e.ScrollStrip(-1); }},
+        {&GlyfButton3, "GlyfButton3", "▷", packsY + 3 * (30 + kGap) + 14,
+         [&] { e.ScrollStrip(1); }},
     };
+    int x = kMargin;
     for (const Spec& s : specs) {
-        TGlyfButton* b = MakeButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption),
-                                    s.primary);
-        const bool small = s.x >= 440;
-        b->setGeometry(s.x, y, small ? 36 : 78, 30);
+        const bool edits = s.column < 0;
+        TGlyfButton* b =
+            MakeButton(QString::fromLatin1(s.name), QString::fromUtf8(s.caption), edits);
+        if (edits) {
+            b->move(x, kRowY);
+            x += b->width() + kGap;
+        } else {
+            b->LoadPicture(SkinPath(QStringLiteral("btn_dialog_small")));
+            b->move(kColumnX, s.column);
+        }
         *s.button = b;
-        const bool edits = !small;
         connect(b, &TGlyfButton::clicked, this, [this, click = s.click, edits] {
             click();
             Refresh(edits);
         });
     }
-    OK_BUTTON = MakeButton(QStringLiteral("OK_BUTTON"), QStringLiteral("OK"));
-    OK_BUTTON->setGeometry(700, y, 56, 30);
-    connect(OK_BUTTON, &TGlyfButton::clicked, this, &TForm_merge::OK_BUTTONClick);
     cancel_button =
         MakeButton(QStringLiteral("cancel_button"), QStringLiteral("キャンセル"), false);
-    cancel_button->setGeometry(760, y, 60, 30);
+    cancel_button->move(kWindowWidth - kMargin - cancel_button->width(), kRowY);
     connect(cancel_button, &TGlyfButton::clicked, this, &TForm_merge::cancel_buttonClick);
+    OK_BUTTON = MakeButton(QStringLiteral("OK_BUTTON"), QStringLiteral("OK"));
+    OK_BUTTON->move(cancel_button->x() - kGap - OK_BUTTON->width(), kRowY);
+    connect(OK_BUTTON, &TGlyfButton::clicked, this, &TForm_merge::OK_BUTTONClick);
 }
 
 const QImage& TForm_merge::Thumbnail(const QString& name) const {
