@@ -104,7 +104,7 @@ void Runner::FailPack(int listIndex, const QString& reason) {
     job.Ended = true;
     job.Failed = true;
     job.Error = reason;
-    m_jobs.push_back(job);
+    AddJob(job);
     if (m_packsTold.insert(listIndex).second)
         ShowFailure(kMergeFailed + task->S_file + QStringLiteral("\r") + reason);
 }
@@ -199,7 +199,7 @@ bool Runner::QueueJoin(const JoinPack& pack) {
     job.IsJoin = true;
     job.TaskIndex = t;
     job.OutputFile = QString::fromStdString(output.FileName);
-    m_jobs.push_back(job);
+    AddJob(job);
     if (static_cast<size_t>(t) >= m_hookMap.size())
         m_hookMap.resize(static_cast<size_t>(t) + 1, -1);
     m_hookMap[static_cast<size_t>(t)] = listIndex;

@@ -268,7 +268,7 @@ void Runner::QueueTasks() {
     m_ctx.Encoder.ClearTasks();
     m_commandLog.clear();
     m_hookMap.assign(static_cast<size_t>(state.Tasks.Count()), -1);
-    m_jobs.clear();
+    ClearJobs();
     for (int i = 0; i < state.Tasks.Count(); ++i) {
         core::TDVDItem& task = *state.Tasks[i];
         m_currentTask = i;
@@ -466,7 +466,7 @@ void Runner::AppendJob(int taskIndex, int listIndex, bool segment, int segmentIn
     job.SegmentIndex = segmentIndex;
     job.TaskIndex = taskIndex;
     job.OutputFile = outputFile;
-    m_jobs.push_back(job);
+    AddJob(job);
     // Every engine number gets an entry, so later tasks stay in step after merge parts.
     if (static_cast<size_t>(taskIndex) >= m_hookMap.size())
         m_hookMap.resize(static_cast<size_t>(taskIndex) + 1, -1);
@@ -542,7 +542,18 @@ core::TDVDItem* Runner::RecordOf(const TJobEntry& job) const {
     return task->MergeItem.At(job.SegmentIndex);
 }
 
+void Runner::AddJob(const TJobEntry& job) {
+    const std::lock_guard<std::mutex> lock(m_jobsLock);
+    m_jobs.push_back(job);
+}
+
+void Runner::ClearJobs() {
+    const std::lock_guard<std::mutex> lock(m_jobsLock);
+    m_jobs.clear();
+}
+
 core::TDVDItem* Runner::HookTask(int taskIndex) const {
+    const std::lock_guard<std::mutex> lock(m_jobsLock);
     for (const TJobEntry& job : m_jobs) {
         if (job.TaskIndex == taskIndex)
             return RecordOf(job);

@@ -28,6 +28,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -163,6 +164,8 @@ public:
     bool PrepareSubtitle(core::TDVDItem& task);
 
 private:
+    void AddJob(const TJobEntry& job);
+    void ClearJobs();
     bool PrepareOutputFolder();
     bool PrepareSubtitles();
     bool ExtractSubtitle(core::TDVDItem& task, const QString& cueFile);
@@ -204,7 +207,10 @@ private:
     RunnerContext m_ctx;
     CompletionActions m_completion;
     RunState m_state = RunState::Idle;
+    // Only the GUI thread changes the job list; the engine's workers look tasks up in it
+    // (HookTask), so growing or clearing it happens under this lock.
     std::vector<TJobEntry> m_jobs;
+    mutable std::mutex m_jobsLock;
     std::vector<int> m_hookMap;
     QStringList m_commandLog;
     QStringList m_mergeList;
