@@ -1,6 +1,7 @@
 // The effects and crop editor windows on a real clip: loading, the short and unreadable
 // sources, the selection dragged with the mouse, presets, turns, and what OK and Cancel
 // leave in the task.
+#include "ScriptedPrompt.h"
 #include "core/IUserPrompt.h"
 #include "common/Fixtures.h"
 #include "ui/controls/TGlyfButton.h"
@@ -22,16 +23,7 @@ QString AppDir() {
     return QStringLiteral(QUAVIX_BIN_DIR) + "/";
 }
 
-struct ScriptedPrompt : core::IUserPrompt {
-    bool answer = true;
-    QStringList messages;
-    QStringList questions;
-    void ShowMessage(const QString& text) override { messages << text; }
-    bool Confirm(const QString& text) override {
-        questions << text;
-        return answer;
-    }
-};
+using quavix::uitest::ScriptedPrompt;
 
 // Two seconds of 640x360: the left half red, the right half blue.
 QString TwoColourClip() {

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include "ScriptedPrompt.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,16 +22,7 @@ using namespace quavix::ui;
 
 namespace {
 
-struct ScriptedPrompt : core::IUserPrompt {
-    bool answer = false;
-    QStringList messages;
-    QStringList questions;
-    void ShowMessage(const QString& text) override { messages << text; }
-    bool Confirm(const QString& text) override {
-        questions << text;
-        return answer;
-    }
-};
+using quavix::uitest::ScriptedPrompt;
 
 QString AppDir() {
     return QStringLiteral(QUAVIX_BIN_DIR) + "/";
@@ -97,7 +90,7 @@ TEST(EditorsBadInput, CancelAfterEditsLeavesEveryFieldAsItWas) {
     const QString clip = Clip();
     ASSERT_FALSE(clip.isEmpty());
     conversion::effects::FrameEffects fx(1);
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt(false);
     TForm_edit edit(AppDir(), prompt, fx, nullptr);
     TForm_crop crop(AppDir(), prompt, fx, nullptr);
     core::TDVDItem task = EditedTask(clip);
@@ -135,7 +128,7 @@ TEST(EditorsBadInput, SourceDeletedWhileTheEditorIsOpen) {
     QFile::remove(copy);
     ASSERT_TRUE(QFile::copy(Clip(), copy));
     conversion::effects::FrameEffects fx(1);
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt(false);
     for (int which = 0; which < 2; ++which) {
         SCOPED_TRACE(which);
         ASSERT_TRUE(QFile::exists(copy) || QFile::copy(Clip(), copy));
@@ -176,7 +169,7 @@ TEST(EditorsBadInput, SourceDeletedWhileTheEditorIsOpen) {
 TEST(EditorsBadInput, SourcesOfNoLength) {
     const QString clip = Clip();
     conversion::effects::FrameEffects fx(1);
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt(false);
     TForm_edit edit(AppDir(), prompt, fx, nullptr);
     TForm_crop crop(AppDir(), prompt, fx, nullptr);
     for (int64_t duration : {int64_t(0), int64_t(-5000000), int64_t(499999)}) {
@@ -203,7 +196,7 @@ TEST(EditorsBadInput, SourcesOfNoLength) {
 TEST(EditorsBadInput, SelectionDraggedOutsideTheView) {
     const QString clip = Clip();
     conversion::effects::FrameEffects fx(1);
-    ScriptedPrompt prompt;
+    ScriptedPrompt prompt(false);
     TForm_edit edit(AppDir(), prompt, fx, nullptr);
     core::TDVDItem task;
     edit.Open(task, 3000000, clip);
