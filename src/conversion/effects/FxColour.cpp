@@ -188,18 +188,47 @@ void FxChannelAdd(TFastBMP& bmp, int red, int green, int blue) {
     }
 }
 
+// Runs of pixels for the kernels where each pixel stands alone: the whole frame at once when
+// its rows follow each other without padding, otherwise row by row.
+template <class F> static void ForEachRun(TFastBMP& bmp, F f) {
+    if (bmp.Empty())
+        return;
+    if (bmp.RowInc == 3 * bmp.Width) {
+        f(bmp.Bits, bmp.Width * bmp.Height);
+        return;
+    }
+    for (int y = 0; y < bmp.Height; ++y)
+        f(bmp.Pixels[size_t(y)], bmp.Width);
+}
+
 bool FxIsaAvailable(TFxIsa isa) {
-    return isa == TFxIsa::Baseline || avx2::Available();
+    switch (isa) {
+    case TFxIsa::Baseline:
+        return true;
+    case TFxIsa::Avx2:
+        return avx2::Available();
+    case TFxIsa::Vbmi:
+        return avx2::Available() && vbmi::Available();
+    }
+    return false;
 }
 
 static TFxIsa Widest() {
-    return avx2::Available() ? TFxIsa::Avx2 : TFxIsa::Baseline;
+    for (TFxIsa isa : {TFxIsa::Vbmi, TFxIsa::Avx2})
+        if (FxIsaAvailable(isa))
+            return isa;
+    return TFxIsa::Baseline;
+}
+
+// The AVX2 kernels serve every wider set too.
+static bool UsesAvx2(TFxIsa isa) {
+    return isa != TFxIsa::Baseline && FxIsaAvailable(isa);
 }
 
 void FxContrastOn(TFxIsa isa, TFastBMP& bmp, int amount) {
     if (amount >= -255 && amount <= 255) {
         int done = 0;
-        if (isa == TFxIsa::Avx2 && avx2::Available())
+        if (UsesAvx2(isa))
             done = avx2::Stretch(bmp.Bits, bmp.Size, amount);
         StretchNarrow(bmp.Bits + done, bmp.Size - done, amount);
         return;
@@ -234,15 +263,15 @@ void FxSaturationOn(TFxIsa isa, TFastBMP& bmp, int amount) {
     // Beyond 65536 every channel off the mean already lands on 0 or 255, so the limit keeps
     // the results and the products within int.
     const int v = std::clamp(amount, 0, 65536);
-    const bool wide = isa == TFxIsa::Avx2 && avx2::Available() && v <= 511;
-    for (int y = 0; y < bmp.Height; ++y) {
-        uint8_t* row = bmp.Pixels[size_t(y)];
-        const int done = wide ? avx2::Saturate(row, bmp.Width, v) : 0;
+    const bool wide = UsesAvx2(isa) && v <= 511;
+    const auto blocks = isa == TFxIsa::Vbmi ? vbmi::Saturate : avx2::Saturate;
+    ForEachRun(bmp, [&](uint8_t* row, int width) {
+        const int done = wide ? blocks(row, width, v) : 0;
         if (v <= 511)
-            Saturate16(row + 3 * done, bmp.Width - done, v);
+            Saturate16(row + 3 * done, width - done, v);
         else
-            Saturate(row, bmp.Width, v);
-    }
+            Saturate(row, width, v);
+    });
 }
 
 void FxSaturation(TFastBMP& bmp, int amount) {
@@ -250,23 +279,22 @@ void FxSaturation(TFastBMP& bmp, int amount) {
 }
 
 void FxGrayOn(TFxIsa isa, TFastBMP& bmp) {
-    const bool wide = isa == TFxIsa::Avx2 && avx2::Available();
+    const bool wide = UsesAvx2(isa);
     bool shuffles = false;
 #if defined(QUAVIX_SHUFFLES)
     shuffles = HasShuffles();
 #endif
-    for (int y = 0; y < bmp.Height; ++y) {
-        uint8_t* row = bmp.Pixels[size_t(y)];
-        int done = wide ? avx2::Grey(row, bmp.Width) : 0;
+    ForEachRun(bmp, [&](uint8_t* row, int width) {
+        int done = wide ? avx2::Grey(row, width) : 0;
 #if defined(QUAVIX_SHUFFLES)
         if (shuffles) {
-            const int blocks = (bmp.Width - done) / 16;
+            const int blocks = (width - done) / 16;
             GreyBlocks(row + 3 * done, blocks);
             done += 16 * blocks;
         }
 #endif
-        GreyRow(row + 3 * done, bmp.Width - done);
-    }
+        GreyRow(row + 3 * done, width - done);
+    });
     (void)shuffles;
 }
 

@@ -154,29 +154,32 @@ bool Available() {
     return has;
 }
 
-// x + (x - 128) * v / 256 truncated toward zero, clamped, in 16-bit lanes holding 0..255;
-// |(x - 128) * v| < 32768 for |v| <= 255.
-static QUAVIX_AVX2 inline __m256i StretchLanes(__m256i x, __m256i v) {
-    const __m256i low = _mm256_set1_epi16(0x00FF);
-    const __m256i prod = _mm256_mullo_epi16(_mm256_sub_epi16(x, _mm256_set1_epi16(128)), v);
-    const __m256i bias = _mm256_and_si256(_mm256_srai_epi16(prod, 15), low);
-    const __m256i step = _mm256_srai_epi16(_mm256_add_epi16(prod, bias), 8);
-    return _mm256_min_epi16(_mm256_max_epi16(_mm256_add_epi16(x, step), _mm256_setzero_si256()),
-                            low);
-}
-
-QUAVIX_AVX2 int Stretch(uint8_t* p, int n, int amount) {
-    const __m256i v = _mm256_set1_epi16(int16_t(amount));
-    const __m256i low = _mm256_set1_epi16(0x00FF);
+// Per byte x + (x - 128) v / 256 truncated toward zero, clamped: with d = |x - 128| the step
+// is (d |v|) >> 8, added on the side of 128 that v points to and taken off on the other (at
+// x = 127 it is 0). d goes into the high byte of a 16-bit lane, so one unsigned high multiply
+// gives the step in the low byte; saturating byte arithmetic clamps.
+template <bool up> QUAVIX_AVX2 int StretchBytes(uint8_t* p, int n, int amount) {
+    const __m256i a = _mm256_set1_epi16(int16_t(up ? amount : -amount));
+    const __m256i flip = _mm256_set1_epi8(int8_t(0x80));
+    const __m256i high = _mm256_set1_epi16(int16_t(0xFF00));
     int i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i* q = reinterpret_cast<__m256i*>(p + i);
         const __m256i x = _mm256_loadu_si256(q);
-        const __m256i even = StretchLanes(_mm256_and_si256(x, low), v);
-        const __m256i odd = StretchLanes(_mm256_srli_epi16(x, 8), v);
-        _mm256_storeu_si256(q, _mm256_or_si256(even, _mm256_slli_epi16(odd, 8)));
+        const __m256i d = _mm256_abs_epi8(_mm256_xor_si256(x, flip)); // 128 reads as 0x80
+        const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(d, 8), a);
+        const __m256i odd = _mm256_mulhi_epu16(_mm256_and_si256(d, high), a);
+        const __m256i step = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+        const __m256i added = _mm256_adds_epu8(x, step), taken = _mm256_subs_epu8(x, step);
+        // The high bit of x picks: set from 128 up.
+        _mm256_storeu_si256(q, up ? _mm256_blendv_epi8(taken, added, x)
+                                  : _mm256_blendv_epi8(added, taken, x));
     }
     return i;
+}
+
+int Stretch(uint8_t* p, int n, int amount) {
+    return amount >= 0 ? StretchBytes<true>(p, n, amount) : StretchBytes<false>(p, n, amount);
 }
 
 int Saturate(uint8_t* p, int width, int amount) {

@@ -7,7 +7,9 @@
 
 namespace quavix::conversion::effects {
 
-enum class TFxIsa { Baseline, Avx2 };
+// Vbmi: AVX2 plus the byte permutes of AVX-512 VBMI (on 256-bit registers); the kernels
+// without a VBMI variant take their AVX2 one there.
+enum class TFxIsa { Baseline, Avx2, Vbmi };
 
 bool FxIsaAvailable(TFxIsa isa);
 // The kernels of FxColour.h on the given instruction set (Baseline where it is missing).
@@ -23,5 +25,10 @@ int Stretch(uint8_t* p, int n, int amount);        // |amount| <= 255
 int Saturate(uint8_t* row, int width, int amount); // 0 <= amount <= 511
 int Grey(uint8_t* row, int width);
 } // namespace avx2
+
+namespace vbmi {
+bool Available();
+int Saturate(uint8_t* row, int width, int amount); // 0 <= amount <= 511
+} // namespace vbmi
 
 } // namespace quavix::conversion::effects

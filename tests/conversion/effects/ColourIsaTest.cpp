@@ -16,10 +16,17 @@ namespace {
 
 using namespace quavix::conversion::effects;
 
-const TFxIsa kIsas[] = {TFxIsa::Baseline, TFxIsa::Avx2};
+const TFxIsa kIsas[] = {TFxIsa::Baseline, TFxIsa::Avx2, TFxIsa::Vbmi};
 
 std::string IsaName(TFxIsa isa) {
-    return isa == TFxIsa::Avx2 ? "avx2" : "baseline";
+    switch (isa) {
+    case TFxIsa::Avx2:
+        return "avx2";
+    case TFxIsa::Vbmi:
+        return "vbmi";
+    default:
+        return "baseline";
+    }
 }
 
 // Random pixels, with the edge values 0, 1, 127, 128, 254, 255 mixed in, and the row
