@@ -1,6 +1,9 @@
 #include "conversion/effects/TFastBMP.h"
 
 #include <cstring>
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace quavix::conversion::effects {
 
@@ -44,6 +47,74 @@ bool Clip(ClipRect& r, int sw, int sh, int dw, int dh) {
 
 int BytesPerPixel(const engine::TBitmap& bmp) {
     return bmp.BitsPixel == 32 ? 4 : (bmp.BitsPixel == 24 ? 3 : 0);
+}
+
+// One row of 32-bit pixels into 24-bit ones and back; the way back keeps the fourth byte.
+void FourToThreeRow(const uint8_t* s, uint8_t* d, int n) {
+    for (int i = 0; i < n; ++i, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+void ThreeToFourRow(const uint8_t* s, uint8_t* d, int n) {
+    for (int i = 0; i < n; ++i, s += 3, d += 4) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+    }
+}
+
+#if defined(__x86_64__)
+// Four pixels per step with a byte shuffle. Each step reads or writes 16 bytes of the 24-bit
+// side, 4 past its 12: the loops stop while two more pixels follow, so that stays in the row.
+__attribute__((target("ssse3"))) int FourToThreeBlocks(const uint8_t* s, uint8_t* d, int n) {
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int i = 0;
+    for (; i + 6 <= n; i += 4, s += 16, d += 12)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                                          pack));
+    return i;
+}
+
+__attribute__((target("ssse3"))) int ThreeToFourBlocks(const uint8_t* s, uint8_t* d, int n) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i fourth = _mm_set1_epi32(int32_t(0xFF000000u));
+    int i = 0;
+    for (; i + 6 <= n; i += 4, s += 12, d += 16) {
+        __m128i* q = reinterpret_cast<__m128i*>(d);
+        const __m128i kept = _mm_and_si128(_mm_loadu_si128(q), fourth);
+        const __m128i three = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        _mm_storeu_si128(q, _mm_or_si128(kept, _mm_shuffle_epi8(three, spread)));
+    }
+    return i;
+}
+
+bool HasShuffles() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+// Rows of n pixels from bytes-per-pixel sb to db (each 3 or 4).
+void CopyPixels(const uint8_t* s, int sb, uint8_t* d, int db, int n) {
+    if (sb == db) {
+        std::memcpy(d, s, size_t(n) * size_t(sb));
+        return;
+    }
+    int done = 0;
+#if defined(__x86_64__)
+    if (HasShuffles())
+        done = sb == 4 ? FourToThreeBlocks(s, d, n) : ThreeToFourBlocks(s, d, n);
+#endif
+    s += size_t(done) * size_t(sb);
+    d += size_t(done) * size_t(db);
+    if (sb == 4)
+        FourToThreeRow(s, d, n - done);
+    else
+        ThreeToFourRow(s, d, n - done);
 }
 
 } // namespace
@@ -92,12 +163,7 @@ void TFastBMP::CreateFromBitmap(const engine::TBitmap& bmp, int sx, int sy, int 
     const int bpp = BytesPerPixel(bmp);
     for (int row = 0; row < r.cy; ++row) {
         const uint8_t* s = bmp.Bits + int64_t(r.sy + row) * bmp.Stride + int64_t(r.sx) * bpp;
-        uint8_t* d = Pixel(r.x, r.y + row);
-        for (int i = 0; i < r.cx; ++i, s += bpp, d += 3) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        }
+        CopyPixels(s, bpp, Pixel(r.x, r.y + row), 3, r.cx);
     }
 }
 
@@ -117,13 +183,8 @@ void TFastBMP::DrawToBitmap(engine::TBitmap& bmp, int x, int y) const {
         return;
     const int bpp = BytesPerPixel(bmp);
     for (int row = 0; row < r.cy; ++row) {
-        const uint8_t* s = Pixel(r.sx, r.sy + row);
         uint8_t* d = bmp.Bits + int64_t(r.y + row) * bmp.Stride + int64_t(r.x) * bpp;
-        for (int i = 0; i < r.cx; ++i, s += 3, d += bpp) {
-            d[0] = s[0];
-            d[1] = s[1];
-            d[2] = s[2];
-        }
+        CopyPixels(Pixel(r.sx, r.sy + row), 3, d, bpp, r.cx);
     }
 }
 

@@ -88,6 +88,42 @@ TEST(FastBmp, CopiesHookPicturesBothWaysKeepingAlpha) {
     EXPECT_TRUE(none.Empty());
 }
 
+// The copies work four pixels at a time: every width around those steps, at an offset inside
+// a larger picture, gives the same bytes as a pixel-by-pixel copy and touches nothing else.
+TEST(FastBmp, HookPictureCopiesAtEveryWidth) {
+    const int W = 40, H = 3, stride = 4 * W + 4;
+    for (int w = 1; w <= 21; ++w) {
+        std::vector<uint8_t> bgra(size_t(stride) * H);
+        for (size_t i = 0; i < bgra.size(); ++i)
+            bgra[i] = uint8_t(i * 7 + 3);
+        const std::vector<uint8_t> before = bgra;
+        engine::TBitmap bmp{bgra.data(), W, H, stride, 32};
+        const int sx = 5, sy = 1;
+        TFastBMP b;
+        b.CreateFromBitmap(bmp, sx, sy, w, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* s = &before[size_t((sy + y) * stride + 4 * (sx + x))];
+                ASSERT_EQ(At(b, x, y), (Bgr{s[0], s[1], s[2]})) << w << " at " << x;
+            }
+        // Back one pixel further right, inverted: only those pixels' first three bytes change.
+        for (int i = 0; i < b.Size; ++i)
+            b.Bits[i] = uint8_t(255 - b.Bits[i]);
+        b.DrawToBitmap(bmp, sx + 1, sy);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const size_t i = size_t(y * stride + 4 * x + c);
+                    const bool drawn = y >= sy && y < sy + 2 && x > sx && x <= sx + w && c < 3;
+                    const int want = drawn ? 255 - before[size_t((y * stride) + 4 * (x - 1) + c)]
+                                           : before[i];
+                    ASSERT_EQ(bgra[i], want) << w << " at " << x << "," << y << " byte " << c;
+                }
+        for (int i = W * 4; i < stride; ++i)
+            ASSERT_EQ(bgra[size_t(i)], before[size_t(i)]) << "row padding";
+    }
+}
+
 TEST(FastBmp, CopyRectClipsToBothBuffers) {
     const TFastBMP src = Coded(5, 4);
     struct Case {
