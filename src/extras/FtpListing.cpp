@@ -79,7 +79,8 @@ QList<FtpEntry> ParseList(const QByteArray& listing) {
         } else {
             continue;
         }
-        if (!IsDotName(e.Name))
+        // A link line whose name part is empty ("...  -> target") names nothing to fetch.
+        if (!e.Name.isEmpty() && !IsDotName(e.Name))
             entries << e;
     }
     return entries;

@@ -60,6 +60,8 @@ TEST(FtpListing, MlsdAndListLinesOfTheCommonServers) {
         EXPECT_EQ(e[0].IsDir, c.IsDir) << c.Line;
         EXPECT_EQ(e[0].Size, c.Size) << c.Line;
     }
+    // A link without a name of its own is left out (found by fuzzing).
+    EXPECT_TRUE(ParseList("lrwxrwxrwx 1 o g 10 Jan 1 2020  -> target\r\n").isEmpty());
     const QList<FtpEntry> l =
         ParseList("-rw-r--r-- 1 o g 1 Jan 1 2020 " + japanese.toUtf8() + "\n" +
                   "-rw-r--r-- 1 o g 2 Jan 1 2020 " + longName.toUtf8() + "\n");
