@@ -91,7 +91,8 @@ bool FrameEffects::Draw(engine::TBitmap& SBMP, bool IS_RUN, const TEffectRegion*
         Cut cut = CutOf(region, SBMP.Width, SBMP.Height);
         m_state.PartRegion =
             cut.left != 0 || cut.top != 0 || cut.width != SBMP.Width || cut.height != SBMP.Height;
-        TFastBMP work;
+        // One buffer for every frame: a frame of the same size needs no new memory.
+        TFastBMP& work = m_work;
         work.CreateFromBitmap(SBMP, cut.left, cut.top, cut.width, cut.height);
         if (m_state.OLD != 0)
             work = OldFilmLayer(work);

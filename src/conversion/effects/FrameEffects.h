@@ -67,6 +67,7 @@ private:
     LogFunction m_log;
     OldFilmClip m_clip;
     std::vector<std::unique_ptr<TOLDLine>> m_lines;
+    TFastBMP m_work;
     bool m_linesSeeded = false;
     bool m_failureReported = false;
     std::atomic<bool> m_drawing{false};

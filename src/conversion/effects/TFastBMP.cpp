@@ -154,11 +154,21 @@ void TFastBMP::CreateCopy(const TFastBMP& src) {
 }
 
 void TFastBMP::CreateFromBitmap(const engine::TBitmap& bmp, int sx, int sy, int cx, int cy) {
-    Create(cx, cy);
-    if (!UsableBitmap(bmp))
-        return;
-    ClipRect r{0, 0, sx, sy, Width, Height};
-    if (!Clip(r, bmp.Width, bmp.Height, Width, Height))
+    cx = std::max(0, cx);
+    cy = std::max(0, cy);
+    ClipRect r{0, 0, sx, sy, cx, cy};
+    const bool usable = UsableBitmap(bmp) && Clip(r, bmp.Width, bmp.Height, cx, cy);
+    if (usable && r.cx == cx && r.cy == cy) {
+        // Every pixel comes from the picture: the buffer (kept from the last frame of this
+        // size) is not cleared first, only its row padding.
+        m_data.resize(static_cast<size_t>(RowBytes(cx)) * cy);
+        SetLayout(m_data.data(), cx, cy);
+        for (int y = 0; Gap && y < Height; ++y)
+            std::memset(Pixels[size_t(y)] + 3 * Width, 0, size_t(Gap));
+    } else {
+        Create(cx, cy);
+    }
+    if (!usable)
         return;
     const int bpp = BytesPerPixel(bmp);
     for (int row = 0; row < r.cy; ++row) {

@@ -139,6 +139,28 @@ TEST(FrameEffects, ARegionChangesOnlyItsPixels) {
         }
 }
 
+// One processor draws frame after frame into the same buffer: sizes that grow, shrink and
+// leave row padding give what a fresh processor gives each frame.
+TEST(FrameEffects, FramesInARowDrawLikeFreshOnes) {
+    core::TDVDItem task = Task();
+    task.Contrast = 40;
+    task.BLUR = 1;
+    FrameEffects fx(1, [](const std::string&) {});
+    fx.LoadState(task);
+    const int sizes[][2] = {{40, 30}, {13, 7}, {40, 30}, {41, 29}, {6, 5}};
+    int n = 0;
+    for (const auto& size : sizes) {
+        const auto colour = [n](int x, int y) { return Pattern(x + 17 * n, y * (n + 1)); };
+        Frame f(size[0], size[1], colour), fresh(size[0], size[1], colour);
+        ASSERT_TRUE(fx.Draw(f.bmp, true));
+        FrameEffects once(1, [](const std::string&) {});
+        once.LoadState(task);
+        ASSERT_TRUE(once.Draw(fresh.bmp, true));
+        ASSERT_EQ(f.pixels, fresh.pixels) << "frame " << n;
+        ++n;
+    }
+}
+
 TEST(FrameEffects, AReversedRegionIsOnePixelWide) {
     core::TDVDItem task = Task();
     task.RED = 50;
