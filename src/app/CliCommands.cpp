@@ -1,7 +1,7 @@
 #include "app/CliCommands.h"
 
-#include "app/CliDvd.h"
 #include "app/CliDownload.h"
+#include "app/CliDvd.h"
 #include "app/CliFrame.h"
 #include "app/CliMerge.h"
 #include "app/CliSession.h"
@@ -151,8 +151,9 @@ int Options(const CliArgs& args, Session& s, QTextStream& out, QTextStream& err)
     return kCliOk;
 }
 
-int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStream& out,
-            QTextStream& err) {
+// The task list of a convert command: the files probed, or the DVD title loaded, with the
+// sets, the subtitle, the output folder and the batch size applied. kCliOk or the exit status.
+int PrepareConvert(const CliArgs& args, Session& s, ProbeReport& report, QTextStream& err) {
     const bool fromDvd = !args.dvd.isEmpty();
     if (args.files.isEmpty() == !fromDvd || (fromDvd && args.title < 1)) {
         err << "convert: files, or --dvd PATH with --title N, expected\n";
@@ -160,10 +161,10 @@ int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStre
     }
     if (!s.SelectProfile(args.profile))
         return kCliUsage;
-    const auto started = std::chrono::steady_clock::now();
     if (fromDvd && !(LoadDvdTitles(s, args.dvd, true, err) && PickDvdTitle(s, args.title, err)))
         return kCliFailed;
-    const ProbeReport report = fromDvd ? ProbeReport{} : s.Probe(args.files);
+    if (!fromDvd)
+        report = s.Probe(args.files);
     if (!s.ApplySets(args.sets))
         return kCliUsage;
     if (s.State.Tasks.IsEmpty()) {
@@ -177,13 +178,42 @@ int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStre
     s.Controls.Edit1 = OutputFolder(args, s);
     if (args.batch >= 0)
         s.Controls.ComboBox2 = args.batch;
+    return kCliOk;
+}
 
+// What a run of the task list leaves: the runner's jobs and the files it handed over for
+// uploading (when the upload window would have opened).
+struct RunOutcome {
+    std::vector<TJobEntry> Jobs;
+    bool UploadShown = false;
+    QStringList UploadList;
+};
+
+// One progress line per task on every runner tick.
+void PrintProgress(const Runner& runner, const core::TaskList& tasks, QTextStream& out) {
+    for (const TJobEntry& job : runner.JobList()) {
+        const TDVDItem* task = tasks.At(job.ListIndex);
+        if (!task || job.IsSegment)
+            continue;
+        out << QStringLiteral("[%1/%2] %3  %4.%5 %  %6\n")
+                   .arg(job.ListIndex + 1)
+                   .arg(tasks.Count())
+                   .arg(QFileInfo(task->S_file).fileName())
+                   .arg(task->Progress, 3)
+                   .arg(task->_converter.isEmpty() ? QStringLiteral("0") : task->_converter)
+                   .arg(task->TimeString);
+    }
+    out.flush();
+}
+
+// Converts the task list with the runner the main window uses, on a headless view.
+RunOutcome RunTasks(Session& s, bool autoUpload, QTextStream& out) {
     engine::QueueDispatcher dispatcher;
     engine::AdapterRegistry registry;
     engine::TFFEncoder encoder(&registry, &dispatcher);
     encoder.SetPreviewBitmap(false);
     RunnerHeadlessView view(dispatcher);
-    view.AutoUpload = upload.Upload; // the runner hands the finished outputs over
+    view.AutoUpload = autoUpload; // the runner hands the finished outputs over
     FakeSystemActions system;
     NoFileManager files;
     NoSound sound;
@@ -213,31 +243,23 @@ int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStre
         return MakeSub(file, task, true);
     };
     Runner runner(context);
-    const int total = s.State.Tasks.Count();
     view.OnTick = [&] {
         runner.Timer1Timer();
-        for (const TJobEntry& job : runner.JobList()) {
-            const TDVDItem* task = s.State.Tasks.At(job.ListIndex);
-            if (!task || job.IsSegment)
-                continue;
-            out << QStringLiteral("[%1/%2] %3  %4.%5 %  %6\n")
-                       .arg(job.ListIndex + 1)
-                       .arg(total)
-                       .arg(QFileInfo(task->S_file).fileName())
-                       .arg(task->Progress, 3)
-                       .arg(task->_converter.isEmpty() ? QStringLiteral("0") : task->_converter)
-                       .arg(task->TimeString);
-        }
-        out.flush();
+        PrintProgress(runner, s.State.Tasks, out);
     };
     runner.run_buttonClick();
     while (runner.Running())
         view.ProcessEvents();
     dispatcher.Drain();
+    return {runner.JobList(), view.UploadWindowShown > 0, view.UploadList};
+}
 
+// The converted and failed files; the number converted.
+int ReportJobs(const std::vector<TJobEntry>& jobs, const core::TaskList& tasks, QTextStream& out,
+               QTextStream& err) {
     int converted = 0;
-    for (const TJobEntry& job : runner.JobList()) {
-        const TDVDItem* task = s.State.Tasks.At(job.ListIndex);
+    for (const TJobEntry& job : jobs) {
+        const TDVDItem* task = tasks.At(job.ListIndex);
         const QString name = task ? QFileInfo(task->S_file).fileName() : QString();
         const bool ok = job.Finished && !job.Failed && QFileInfo(job.OutputFile).size() > 0;
         if (ok) {
@@ -249,15 +271,26 @@ int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStre
             err << "failed: " << name << ": " << reason << "\n";
         }
     }
+    return converted;
+}
+
+int Convert(const CliArgs& args, const UploadArgs& upload, Session& s, QTextStream& out,
+            QTextStream& err) {
+    const auto started = std::chrono::steady_clock::now();
+    ProbeReport report;
+    if (const int status = PrepareConvert(args, s, report, err); status != kCliOk)
+        return status;
+    const RunOutcome run = RunTasks(s, upload.Upload, out);
+    const int converted = ReportJobs(run.Jobs, s.State.Tasks, out, err);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const int asked = fromDvd ? 1 : static_cast<int>(args.files.size());
+    const int asked = args.dvd.isEmpty() ? static_cast<int>(args.files.size()) : 1;
     out << converted << " of " << asked << " files converted in " << core::FormatNumber(seconds, 1)
         << " s\n";
     out.flush();
     for (const QString& reason : report.Errors)
         err << reason << "\n";
-    const int uploaded = view.UploadWindowShown ? Upload(upload, view.UploadList, out, err) : 0;
+    const int uploaded = run.UploadShown ? Upload(upload, run.UploadList, out, err) : 0;
     if (converted != asked) {
         err << "convert: " << asked - converted << " of " << asked << " files not converted\n";
         return kCliFailed;
@@ -380,10 +413,10 @@ int RunCli(const QStringList& arguments, QTextStream& out, QTextStream& err,
         return args.help ? kCliOk : kCliUsage;
     }
     static const QStringList commands{QStringLiteral("profiles"), QStringLiteral("probe"),
-                                      QStringLiteral("options"), QStringLiteral("convert"),
-                                      QStringLiteral("frame"), QStringLiteral("subtitles"),
-                                      QStringLiteral("dvd"), QStringLiteral("upload"),
-                                      QStringLiteral("merge"), QStringLiteral("download")};
+                                      QStringLiteral("options"),  QStringLiteral("convert"),
+                                      QStringLiteral("frame"),    QStringLiteral("subtitles"),
+                                      QStringLiteral("dvd"),      QStringLiteral("upload"),
+                                      QStringLiteral("merge"),    QStringLiteral("download")};
     if (!commands.contains(args.command)) {
         err << "unknown command " << args.command << "\ntry quavix-cli --help\n";
         return kCliUsage;
