@@ -170,6 +170,7 @@ TEST(EncoderQueue, FailingTaskDoesNotStopTheOthers) {
 }
 
 TEST(EncoderQueue, ThreadPriorityLowersTheWorkers) {
+    const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
     QueueDispatcher dispatcher;
     TFFEncoder encoder(nullptr, &dispatcher);
     encoder.ThreadPriority = TThreadPriority::Idle;
@@ -186,8 +187,8 @@ TEST(EncoderQueue, ThreadPriorityLowersTheWorkers) {
     auto result = encodertest::RunQueue(encoder, dispatcher, 1);
     ASSERT_TRUE(result.Of(0)->Finished);
     EXPECT_EQ(seen, ThreadPriority::NiceValue(TThreadPriority::Idle));
-    // The program's own thread keeps its priority.
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), 0);
+    // The program's own thread keeps its priority (whatever it was started with).
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid))), own);
 }
 
 } // namespace
