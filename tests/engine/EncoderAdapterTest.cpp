@@ -11,10 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <pthread.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -187,6 +189,12 @@ TEST(EncoderAdapterInput, StopCancelsAnOpenWaitingOnItsSource) {
             name = dir + "/pipe.mp4";
             ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
             writer = std::thread([&] {
+                // Once the engine gives up and closes its end, a write fails with EPIPE
+                // rather than ending the whole test program with the signal.
+                sigset_t pipeSignal;
+                sigemptyset(&pipeSignal);
+                sigaddset(&pipeSignal, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
                 int fd = -1;
                 while (fd < 0 && !stopPipe) {
                     fd = open(name.c_str(), O_WRONLY | O_NONBLOCK);
