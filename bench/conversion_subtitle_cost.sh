@@ -9,19 +9,8 @@
 # would otherwise be copied).
 # DURATION (seconds, default 20) and RUNS (default 3) may be set.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build}
-DURATION=${DURATION:-20}
-RUNS=${RUNS:-3}
-CLI="$BUILD/bin/quavix-cli"
-WORK="$BUILD/bench-fixtures/subtitles"
-mkdir -p "$WORK"
-CLIP="$WORK/clip_1080p_${DURATION}s.mp4"
-if [ ! -s "$CLIP" ]; then
-    ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=s=1920x1080:r=25:d=$DURATION" \
-        -f lavfi -i "sine=f=440:r=48000:d=$DURATION" -ac 2 -c:v libx264 -preset veryfast \
-        -b:v 8000k -c:a aac -b:a 128k -shortest "$CLIP"
-fi
+WORK_NAME=subtitles
+source "$(cd "$(dirname "$0")" && pwd)/lib/conversion_cost.sh"
 SRT="$WORK/cues.srt"
 python3 - "$DURATION" > "$SRT" <<'PY'
 import sys
@@ -43,38 +32,15 @@ PY
 LATE="$WORK/late.srt"
 printf '1\n10:00:00,000 --> 10:00:01,000\nnever\n' > "$LATE"
 
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-
-# Wall and processor seconds of one conversion ("wall cpu"); the processor time is the
-# steadier figure on a shared machine.
-convert() {
-    rm -rf "$WORK/out"
-    /usr/bin/time -f '%e %U %S' -o "$WORK/time.txt" \
-        "$CLI" --workdir "$WORK/wd" convert --profile 7 --set Video_Bitrate=7000000 "$@" \
-        --out "$WORK/out" "$CLIP" >/dev/null 2>&1
-    awk '{printf "%s %.2f\n", $1, $2 + $3}' "$WORK/time.txt"
+run_mode() {
+    case $1 in
+        plain) convert ;;
+        hook) convert --subtitle "$LATE" ;;
+        burnt) convert --subtitle "$SRT" ;;
+    esac
 }
 
-declare -A wall cpu
-for run in $(seq "$RUNS"); do
-    for mode in plain hook burnt; do
-        case $mode in
-            plain) r=$(convert) ;;
-            hook) r=$(convert --subtitle "$LATE") ;;
-            burnt) r=$(convert --subtitle "$SRT") ;;
-        esac
-        wall[$mode]+="${r% *} "
-        cpu[$mode]+="${r#* } "
-    done
-done
-echo "1920x1080 H.264 clip, $DURATION s, MP4 full-HD profile; median of $RUNS runs; $(nproc) cores"
-for mode in plain hook burnt; do
-    w=$(echo ${wall[$mode]} | tr ' ' '\n' | median)
-    c=$(echo ${cpu[$mode]} | tr ' ' '\n' | median)
-    printf '%-6s wall %7.2f s  cpu %7.2f s\n' "$mode" "$w" "$c"
-    eval "w_$mode=$w c_$mode=$c"
-done
+measure_modes plain hook burnt
 awk -v p="$c_plain" -v h="$c_hook" -v b="$c_burnt" -v wp="$w_plain" -v wb="$w_burnt" 'BEGIN {
     printf "added by the subtitle: cpu %+.1f %% (hook alone %+.1f %%, drawing %+.1f %%), wall %+.1f %%\n",
         (b/p - 1) * 100, (h/p - 1) * 100, (b/h - 1) * 100, (wb/wp - 1) * 100 }'
-rm -rf "$WORK/out"
