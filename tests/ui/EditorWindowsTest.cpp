@@ -1,6 +1,7 @@
 // The effects and crop editor windows on a real clip: loading, the short and unreadable
 // sources, the selection dragged with the mouse, presets, turns, and what OK and Cancel
 // leave in the task.
+#include "MouseDrag.h"
 #include "ScriptedPrompt.h"
 #include "core/IUserPrompt.h"
 #include "common/Fixtures.h"
@@ -34,17 +35,7 @@ QString TwoColourClip() {
          "-pix_fmt", "yuv420p", "-c:v", "libx264"}));
 }
 
-void Drag(QWidget* w, QPointF from, QPointF to) {
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+using uitest::Drag;
 
 bool IsGray(QRgb c) {
     return std::abs(qRed(c) - qGreen(c)) <= 2 && std::abs(qGreen(c) - qBlue(c)) <= 2;

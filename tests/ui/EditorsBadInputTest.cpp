@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include "MouseDrag.h"
 #include "ScriptedPrompt.h"
 
 #include <QTest>
@@ -36,17 +37,7 @@ QString Clip() {
                                     "ultrafast"}));
 }
 
-void Drag(QWidget* w, QPointF from, QPointF to) {
-    QMouseEvent press(QEvent::MouseButtonPress, from, w->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, w->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+using uitest::Drag;
 
 // Every field the effects and crop editors can write, as text.
 QStringList EditorFields(const core::TDVDItem& t) {
