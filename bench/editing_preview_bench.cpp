@@ -33,19 +33,26 @@ bool Grab(engine::TFFDecoder& d, QImage& frame) {
     return d.CopyToBitmap(frame.bits(), int(frame.bytesPerLine()));
 }
 
+// The effects editor as every case here sets it up: BLUR = 3, a 1280x720 clip in the
+// 440x330 view, shown at 440x248 centred.
+struct EditorRig {
+    EditorRig() {
+        task.BLUR = 3;
+        model.Load(task);
+        model.Shown(task, {0, 0, 440, 330}, {0, 41, 440, 289}, 1280, 720);
+    }
+    conversion::effects::FrameEffects fx{1};
+    core::TDVDItem task;
+    editing::EffectsEditorModel model;
+};
+
 void BM_EffectsPreviewTick(benchmark::State& state) {
     const std::string clip = Clip();
     if (clip.empty()) {
         state.SkipWithError("no clip");
         return;
     }
-    conversion::effects::FrameEffects fx(1);
-    core::TDVDItem task;
-    editing::EffectsEditorModel model;
-    task.BLUR = 3;
-    model.Load(task);
-    // The 440x330 view shows 1280x720 at 440x248, centred.
-    model.Shown(task, {0, 0, 440, 330}, {0, 41, 440, 289}, 1280, 720);
+    EditorRig rig;
     engine::TFFDecoder decoder;
     decoder.SetBitmapBitsPixel(32);
     decoder.LoadFile(clip);
@@ -59,7 +66,7 @@ void BM_EffectsPreviewTick(benchmark::State& state) {
             state.ResumeTiming();
             continue;
         }
-        editing::EffectsPreviewInto(fx, frame, model, spare);
+        editing::EffectsPreviewInto(rig.fx, frame, rig.model, spare);
         std::swap(shown, spare);
         benchmark::DoNotOptimize(shown.constBits());
     }
@@ -80,17 +87,12 @@ void BM_SelectionDragEvent(benchmark::State& state) {
         state.SkipWithError("no clip");
         return;
     }
-    conversion::effects::FrameEffects fx(1);
-    core::TDVDItem task;
-    task.BLUR = 3;
-    editing::EffectsEditorModel model;
-    model.Load(task);
-    model.Shown(task, {0, 0, 440, 330}, {0, 41, 440, 289}, 1280, 720);
+    EditorRig rig;
     int step = 0;
     for (auto _ : state) {
         const double d = double(step++ % 100);
-        model.MoveSelection({d, 41 + d / 2, 340 + d, 250 + d / 3});
-        editing::EffectsPreviewInto(fx, frame, model, spare);
+        rig.model.MoveSelection({d, 41 + d / 2, 340 + d, 250 + d / 3});
+        editing::EffectsPreviewInto(rig.fx, frame, rig.model, spare);
         std::swap(shown, spare);
         benchmark::DoNotOptimize(shown.constBits());
     }
@@ -107,12 +109,7 @@ void BM_KnobDragEvent(benchmark::State& state) {
         state.SkipWithError("no clip");
         return;
     }
-    conversion::effects::FrameEffects fx(1);
-    core::TDVDItem task;
-    task.BLUR = 3;
-    editing::EffectsEditorModel model;
-    model.Load(task);
-    model.Shown(task, {0, 0, 440, 330}, {0, 41, 440, 289}, 1280, 720);
+    EditorRig rig;
     QImage frame(1280, 720, QImage::Format_RGB32), shown, spare;
     int knob = editing::kKnobStart;
     for (auto _ : state) {
@@ -121,7 +118,7 @@ void BM_KnobDragEvent(benchmark::State& state) {
             knob = editing::kKnobStart;
         decoder.Seek(editing::SeekTargetForKnob(knob, 20000000));
         decoder.CopyToBitmap(frame.bits(), int(frame.bytesPerLine()));
-        editing::EffectsPreviewInto(fx, frame, model, spare);
+        editing::EffectsPreviewInto(rig.fx, frame, rig.model, spare);
         std::swap(shown, spare);
         benchmark::DoNotOptimize(shown.constBits());
     }
