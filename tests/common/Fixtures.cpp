@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +39,20 @@ int Run(const std::string& command, std::string* out) {
     }
     int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::vector<uint8_t>> RawYuv420Frames(const std::string& file, int w, int h) {
+    const std::string raw = file + ".yuv";
+    Run("ffmpeg -nostdin -v error -y -i '" + file + "' -f rawvideo -pix_fmt yuv420p '" + raw +
+        "'");
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    const size_t size = size_t(w) * size_t(h) * 3 / 2;
+    std::vector<std::vector<uint8_t>> frames;
+    for (size_t at = 0; size && at + size <= all.size(); at += size)
+        frames.emplace_back(all.begin() + ptrdiff_t(at), all.begin() + ptrdiff_t(at + size));
+    return frames;
 }
 
 std::string Make(const std::string& name, const std::vector<std::string>& args) {

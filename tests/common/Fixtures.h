@@ -1,5 +1,6 @@
 #pragma once
 // Media fixtures made by the ffmpeg tool and cached in the build folder.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ std::string WriteFile(const std::string& path, const std::string& bytes);
 
 // Runs a command line through the shell; answers its exit code and fills out with stdout.
 int Run(const std::string& command, std::string* out = nullptr);
+
+// Every frame of a w x h video file as a raw 4:2:0 picture (its Y, U and V planes in turn),
+// decoded by the ffmpeg tool into file + ".yuv".
+std::vector<std::vector<uint8_t>> RawYuv420Frames(const std::string& file, int w, int h);
 
 } // namespace fixtures

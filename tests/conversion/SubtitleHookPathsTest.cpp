@@ -85,17 +85,7 @@ std::vector<std::vector<uint8_t>> Convert(Way way) {
     while (!ended && std::chrono::steady_clock::now() < deadline)
         dispatcher.WaitAndDrain(std::chrono::milliseconds(50));
     EXPECT_TRUE(finished);
-    const std::string raw = out + ".yuv";
-    fixtures::Run("ffmpeg -nostdin -v error -y -i '" + out + "' -f rawvideo -pix_fmt yuv420p '" +
-                  raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    const size_t size = size_t(kW) * kH * 3 / 2;
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at + size <= all.size(); at += size)
-        frames.emplace_back(all.begin() + ptrdiff_t(at), all.begin() + ptrdiff_t(at + size));
-    return frames;
+    return fixtures::RawYuv420Frames(out, kW, kH);
 }
 
 struct Difference {

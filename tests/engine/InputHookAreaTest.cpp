@@ -26,17 +26,7 @@ std::string Source() {
 
 // The frames of a file as raw 4:2:0 pictures.
 std::vector<std::vector<uint8_t>> Frames(const std::string& file) {
-    const std::string raw = file + ".yuv";
-    fixtures::Run("ffmpeg -nostdin -v error -y -i '" + file + "' -f rawvideo -pix_fmt yuv420p '" +
-                  raw + "'");
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-    const size_t size = size_t(kW) * kH * 3 / 2;
-    std::vector<std::vector<uint8_t>> frames;
-    for (size_t at = 0; at + size <= all.size(); at += size)
-        frames.emplace_back(all.begin() + ptrdiff_t(at), all.begin() + ptrdiff_t(at + size));
-    return frames;
+    return fixtures::RawYuv420Frames(file, kW, kH);
 }
 
 struct Seen {
